@@ -1,0 +1,105 @@
+// Delvik: options, start-up hooks, then the frame loop.
+#include "engine/Core/Log.h"
+#include "engine/Core/Prefs.h"
+#include "engine/Core/Resources.h"
+#include "engine/Core/Runtime.h"
+#include "engine/Core/StartupHooks.h"
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <thread>
+
+namespace {
+
+struct Options {
+    std::optional<std::filesystem::path> dataDir;
+    std::optional<long> frames;
+    bool headless = false;
+};
+
+void PrintHelp() {
+    std::puts(
+        "Usage: delvik [options]\n"
+        "  --help            show this help\n"
+        "  --data-dir DIR    keep preferences and local logs in DIR\n"
+        "  --frames N        run N frames, then exit\n"
+        "  --headless        run with no window");
+}
+
+std::optional<Options> Parse(int argc, char** argv, int& exitCode) {
+    Options o;
+    for (int i = 1; i < argc; ++i) {
+        const std::string_view a = argv[i];
+        auto value = [&]() -> const char* { return i + 1 < argc ? argv[++i] : nullptr; };
+        if (a == "--help" || a == "-h") {
+            PrintHelp();
+            exitCode = 0;
+            return std::nullopt;
+        } else if (a == "--data-dir") {
+            const char* v = value();
+            if (!v) break;
+            o.dataDir = v;
+        } else if (a == "--frames") {
+            const char* v = value();
+            char* end = nullptr;
+            const long n = v ? std::strtol(v, &end, 10) : -1;
+            if (!v || *end != '\0' || n < 0) {
+                std::fprintf(stderr, "--frames needs a whole number\n");
+                exitCode = 2;
+                return std::nullopt;
+            }
+            o.frames = n;
+        } else if (a == "--headless") {
+            o.headless = true;
+        } else {
+            std::fprintf(stderr, "Unknown option %s (see --help)\n", argv[i]);
+            exitCode = 2;
+            return std::nullopt;
+        }
+    }
+    return o;
+}
+
+std::filesystem::path DefaultDataDir() {
+    if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg && *xdg) return std::filesystem::path(xdg) / "Delvik";
+    if (const char* home = std::getenv("HOME"); home && *home)
+        return std::filesystem::path(home) / ".local/share/Delvik";
+    return std::filesystem::current_path() / "delvik-data";
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    int exitCode = 2;
+    const auto options = Parse(argc, argv, exitCode);
+    if (!options) return exitCode;
+
+    const auto exeDir = std::filesystem::absolute(argv[0]).parent_path();
+    Engine::Resources::SetRoot(Engine::Resources::FindDefaultRoot(exeDir));
+    Engine::Prefs::Open(options->dataDir.value_or(DefaultDataDir()));
+
+    Engine::Runtime runtime;
+    Engine::StartupHooks::RunAll();
+    Engine::Log::Info("Delvik running headless (no window yet); {}",
+                      options->frames ? "stopping after the requested frames" : "press Ctrl+C to stop");
+
+    using Clock = std::chrono::steady_clock;
+    constexpr auto frameBudget = std::chrono::microseconds(16'667);
+    auto last = Clock::now();
+    for (long frame = 0; !options->frames || frame < *options->frames; ++frame) {
+        if (runtime.quitRequested()) break;
+        const auto now = Clock::now();
+        const float delta = options->frames ? 1.0f / 60.0f : std::chrono::duration<float>(now - last).count();
+        last = now;
+        runtime.Frame(delta);
+        if (!options->frames) std::this_thread::sleep_until(now + frameBudget);
+    }
+    runtime.Shutdown();
+    Engine::Prefs::Save();
+    return 0;
+}

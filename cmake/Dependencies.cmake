@@ -1,0 +1,22 @@
+# Every dependency comes from Debian packages (see DESIGN.md).
+find_package(PkgConfig REQUIRED)
+find_package(Threads REQUIRED)
+find_package(nlohmann_json 3.11 REQUIRED)
+find_package(fmt REQUIRED)
+find_package(glm REQUIRED)
+find_package(Bullet REQUIRED)
+pkg_check_modules(SDL2 REQUIRED IMPORTED_TARGET sdl2)
+pkg_check_modules(SDL2_MIXER REQUIRED IMPORTED_TARGET SDL2_mixer)
+pkg_check_modules(EPOXY REQUIRED IMPORTED_TARGET epoxy)
+pkg_check_modules(STB REQUIRED IMPORTED_TARGET stb)
+
+add_library(bullet_deps INTERFACE)
+target_include_directories(bullet_deps SYSTEM INTERFACE ${BULLET_INCLUDE_DIRS})
+target_link_libraries(bullet_deps INTERFACE ${BULLET_LIBRARIES})
+
+if(DELVIK_BUILD_TESTS)
+  find_package(GTest REQUIRED)
+endif()
+if(DELVIK_BUILD_BENCH)
+  find_package(benchmark REQUIRED)
+endif()

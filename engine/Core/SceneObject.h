@@ -1,0 +1,120 @@
+#pragma once
+// A named node of the scene tree: active flag, layer, transform, children and components. It owns its
+// children and components; everyone else refers to it through Handle<SceneObject>.
+#include "engine/Core/Component.h"
+#include "engine/Core/Handle.h"
+#include "engine/Core/Transform.h"
+
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace Engine {
+
+class Scene;
+
+class SceneObject final : public Object {
+public:
+    SceneObject(Scene& scene, std::string name);
+    ~SceneObject() override;
+
+    Scene& scene() const { return _scene; }
+    const std::string& name() const { return _name; }
+    void SetName(std::string name) { _name = std::move(name); }
+    int layer() const { return _layer; }
+    void SetLayer(int layer) { _layer = layer; }
+    void SetLayerRecursively(int layer);
+
+    Transform& transform() { return _transform; }
+    const Transform& transform() const { return _transform; }
+
+    bool activeSelf() const { return _activeSelf; }
+    bool activeInHierarchy() const;
+    // Activation runs OnEnable down the subtree (pre-order, components in add order); deactivation runs
+    // OnDisable. A callback that changes the activation again wins: the rest of the pass is skipped.
+    void SetActive(bool active);
+    bool IsDestroyPending() const { return _destroyPending; }
+
+    SceneObject* parent() const { return _parent; }
+    // Moves this object under `parent` (nullptr: a scene root); the world pose is kept when asked.
+    void SetParent(SceneObject* parent, bool worldPositionStays = false);
+    std::size_t childCount() const { return _children.size(); }
+    SceneObject& child(std::size_t i) const { return *_children[i]; }
+    int siblingIndex() const;
+    void SetSiblingIndex(int index);
+    void SetAsLastSibling() { SetSiblingIndex(static_cast<int>(1u << 30)); }
+    // A direct or deeper child by name ("a/b" walks a path), active or not.
+    SceneObject* FindChild(std::string_view path) const;
+
+    template <typename T, typename... Args>
+    T* AddComponent(Args&&... args) {
+        auto owned = std::make_unique<T>(std::forward<Args>(args)...);
+        T* raw = owned.get();
+        Attach(std::move(owned));
+        return raw;
+    }
+    template <typename T>
+    T* GetComponent() const {
+        for (const auto& c : _components) {
+            if (c->_destroyed) continue;
+            if (auto* t = dynamic_cast<T*>(c.get())) return t;
+        }
+        return nullptr;
+    }
+    template <typename T>
+    std::vector<T*> GetComponents() const {
+        std::vector<T*> out;
+        for (const auto& c : _components) {
+            if (auto* t = dynamic_cast<T*>(c.get()); t && !c->_destroyed) out.push_back(t);
+        }
+        return out;
+    }
+    // On this object or its descendants (pre-order); inactive ones only when asked.
+    template <typename T>
+    T* GetComponentInChildren(bool includeInactive = false) const {
+        if (!includeInactive && !activeInHierarchy()) return nullptr;
+        if (auto* t = GetComponent<T>()) return t;
+        for (const auto& child : _children) {
+            if (auto* t = child->GetComponentInChildren<T>(includeInactive)) return t;
+        }
+        return nullptr;
+    }
+    template <typename T>
+    void GetComponentsInChildren(std::vector<T*>& out, bool includeInactive = false) const {
+        if (!includeInactive && !activeInHierarchy()) return;
+        for (auto* t : GetComponents<T>()) out.push_back(t);
+        for (const auto& child : _children) child->GetComponentsInChildren(out, includeInactive);
+    }
+    template <typename T>
+    T* GetComponentInParent() const {
+        for (const SceneObject* o = this; o; o = o->_parent) {
+            if (auto* t = o->GetComponent<T>()) return t;
+        }
+        return nullptr;
+    }
+    std::size_t componentCount() const { return _components.size(); }
+    Component& component(std::size_t i) const { return *_components[i]; }
+
+private:
+    friend class Scene;
+    friend class Component;
+
+    void Attach(std::unique_ptr<Component> component);
+    void ActivateTree();     // after this object became active in the hierarchy
+    void DeactivateTree();   // after it stopped being so
+    void DestroyTree();      // OnDisable/OnDestroy down the subtree
+    std::unique_ptr<SceneObject> DetachFromParent();
+
+    Scene& _scene;
+    std::string _name;
+    int _layer = 0;
+    bool _activeSelf = true;
+    bool _destroyPending = false;
+    SceneObject* _parent = nullptr;  // owns this object
+    Transform _transform;
+    std::vector<std::unique_ptr<SceneObject>> _children;
+    std::vector<std::unique_ptr<Component>> _components;
+};
+
+}  // namespace Engine

@@ -1,0 +1,55 @@
+#include "support/TestWorld.h"
+
+#include "engine/Core/Prefs.h"
+#include "engine/Core/Resources.h"
+#include "engine/Core/Time.h"
+
+#include <unistd.h>
+
+#include <cstdlib>
+#include <random>
+
+namespace Testing {
+
+TempFolder::TempFolder() {
+    std::random_device rd;
+    const auto base = std::filesystem::temp_directory_path();
+    for (;;) {
+        _path = base / ("delvik-test-" + std::to_string(::getpid()) + "-" + std::to_string(rd()));
+        if (std::filesystem::create_directories(_path)) break;
+    }
+}
+
+TempFolder::~TempFolder() {
+    std::error_code ec;
+    std::filesystem::remove_all(_path, ec);
+}
+
+TestWorld::TestWorld(bool echoLog) : _log(std::make_unique<Engine::LogCapture>(echoLog)) {
+    if (const char* assets = std::getenv("DELVIK_ASSETS")) Engine::Resources::SetRoot(assets);
+    _runtime = std::make_unique<Engine::Runtime>();
+    Engine::Time::SetClock([this] { return _nowMs; });
+    Engine::Prefs::Open(_data.path());
+}
+
+TestWorld::~TestWorld() {
+    _runtime.reset();
+    Engine::Prefs::Close();
+    Engine::Time::SetClock({});
+}
+
+void TestWorld::Step(int frames, float delta) {
+    for (int i = 0; i < frames; ++i) {
+        _nowMs += static_cast<std::int64_t>(delta * 1000.0f);
+        _runtime->Frame(delta);
+    }
+}
+
+void TestWorld::StepSeconds(double seconds, float delta) {
+    const double end = Engine::Time::unscaledTimeAsDouble() + seconds - 1e-6;
+    while (Engine::Time::unscaledTimeAsDouble() < end) Step(1, delta);
+}
+
+void TestWorld::ReloadPrefs() { Engine::Prefs::Open(_data.path()); }
+
+}  // namespace Testing
