@@ -3,6 +3,7 @@
 #include "engine/Core/Prefs.h"
 #include "engine/Core/Resources.h"
 #include "engine/Core/Runtime.h"
+#include "engine/Core/SceneCatalog.h"
 #include "engine/Core/StartupHooks.h"
 
 #include <chrono>
@@ -20,6 +21,7 @@ struct Options {
     std::optional<std::filesystem::path> dataDir;
     std::optional<long> frames;
     bool headless = false;
+    std::string scene = "game";
 };
 
 void PrintHelp() {
@@ -28,7 +30,8 @@ void PrintHelp() {
         "  --help            show this help\n"
         "  --data-dir DIR    keep preferences and local logs in DIR\n"
         "  --frames N        run N frames, then exit\n"
-        "  --headless        run with no window");
+        "  --headless        run with no window\n"
+        "  --scene NAME      start a test scene instead of the game");
 }
 
 std::optional<Options> Parse(int argc, char** argv, int& exitCode) {
@@ -54,6 +57,10 @@ std::optional<Options> Parse(int argc, char** argv, int& exitCode) {
                 return std::nullopt;
             }
             o.frames = n;
+        } else if (a == "--scene") {
+            const char* v = value();
+            if (!v) break;
+            o.scene = v;
         } else if (a == "--headless") {
             o.headless = true;
         } else {
@@ -85,6 +92,14 @@ int main(int argc, char** argv) {
 
     Engine::Runtime runtime;
     Engine::StartupHooks::RunAll();
+    if (auto build = Engine::SceneCatalog::Find(options->scene)) {
+        build(runtime.scene());
+    } else if (options->scene != "game") {
+        std::string known;
+        for (const auto& n : Engine::SceneCatalog::Names()) known += " " + n;
+        std::fprintf(stderr, "Unknown scene '%s'; known:%s\n", options->scene.c_str(), known.c_str());
+        return 2;
+    }
     Engine::Log::Info("Delvik running headless (no window yet); {}",
                       options->frames ? "stopping after the requested frames" : "press Ctrl+C to stop");
 
