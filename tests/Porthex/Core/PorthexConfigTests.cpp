@@ -28,7 +28,9 @@ struct Row {
 // Each test gets its own resource root holding (or not) Resources/Porthex/PorthexConfig.json.
 class PorthexConfigTest : public Testing::PorthexTest {
 protected:
-    PorthexConfigTest() : _previousRoot(Engine::Resources::Root()) { Engine::Resources::SetRoot(_root.path()); }
+    PorthexConfigTest() : _previousRoot(Engine::Resources::Root()) {
+        Engine::Resources::SetRoot(_root.path());
+    }
     ~PorthexConfigTest() override { Engine::Resources::SetRoot(_previousRoot); }
 
     void WriteConfig(const std::string& text) {
@@ -62,69 +64,65 @@ private:
 };
 
 TEST_F(PorthexConfigTest, BooleanConversion) {
-    CheckRows<bool>("bool",
-                    {
-                        {"true", false, true, false},
-                        {"\"true\"", false, true, false},
-                        {"\"TRUE\"", false, true, false},
-                        {"\"False\"", true, false, false},
-                        {"1", false, true, false},
-                        {"0", true, false, false},
-                        {"-3", false, true, false},
-                        {"0.0", true, false, false},
-                        {"{\"on\": true}", false, false, true},
-                        {"[true]", true, true, true},
-                        {"null", true, true, true},
-                        {"\"yes\"", false, false, true},
-                        {"\"1\"", false, false, true},
-                    });
+    CheckRows<bool>("bool", {
+                                {"true", false, true, false},
+                                {"\"true\"", false, true, false},
+                                {"\"TRUE\"", false, true, false},
+                                {"\"False\"", true, false, false},
+                                {"1", false, true, false},
+                                {"0", true, false, false},
+                                {"-3", false, true, false},
+                                {"0.0", true, false, false},
+                                {"{\"on\": true}", false, false, true},
+                                {"[true]", true, true, true},
+                                {"null", true, true, true},
+                                {"\"yes\"", false, false, true},
+                                {"\"1\"", false, false, true},
+                            });
 }
 
 TEST_F(PorthexConfigTest, IntegerConversion) {
-    CheckRows<std::int32_t>("int32",
-                            {
-                                {"42", 0, 42, false},
-                                {"\"-17\"", 0, -17, false},
-                                {"true", 0, 1, false},
-                                {"2.5", 0, 2, false},
-                                {"3.5", 0, 4, false},
-                                {"3000000000", 7, 7, true},
-                                {"\"1.5\"", 7, 7, true},
-                                {"\"\"", 7, 7, true},
-                                {"null", 7, 7, true},
-                            });
-    CheckRows<std::int64_t>("int64",
-                            {
-                                {"3000000000", 0, 3000000000LL, false},
-                                {"\"-9000000000\"", 0, -9000000000LL, false},
-                                {"1e30", 5, 5, true},
-                            });
-    CheckRows<double>("double",
-                      {
-                          {"2", 0.0, 2.0, false},
-                          {"\"0.25\"", 0.0, 0.25, false},
-                          {"\"x\"", 1.5, 1.5, true},
-                      });
+    CheckRows<std::int32_t>("int32", {
+                                         {"42", 0, 42, false},
+                                         {"\"-17\"", 0, -17, false},
+                                         {"true", 0, 1, false},
+                                         {"2.5", 0, 2, false},
+                                         {"3.5", 0, 4, false},
+                                         {"3000000000", 7, 7, true},
+                                         {"\"1.5\"", 7, 7, true},
+                                         {"\"\"", 7, 7, true},
+                                         {"null", 7, 7, true},
+                                     });
+    CheckRows<std::int64_t>("int64", {
+                                         {"3000000000", 0, 3000000000LL, false},
+                                         {"\"-9000000000\"", 0, -9000000000LL, false},
+                                         {"1e30", 5, 5, true},
+                                     });
+    CheckRows<double>("double", {
+                                    {"2", 0.0, 2.0, false},
+                                    {"\"0.25\"", 0.0, 0.25, false},
+                                    {"\"x\"", 1.5, 1.5, true},
+                                });
 }
 
 TEST_F(PorthexConfigTest, TextConversion) {
-    CheckRows<std::string>("string",
-                           {
-                               {"\"unit-1\"", "d", "unit-1", false},
-                               {"\"\"", "d", "", false},
-                               {"42", "d", "42", false},
-                               {"-7", "d", "-7", false},
-                               {"1.5", "d", "1.5", false},
-                               {"true", "d", "true", false},
-                               {"null", "d", "", false},
-                               {"{\"a\": 1}", "d", "d", true},
-                               {"[\"a\"]", "d", "d", true},
-                           });
+    CheckRows<std::string>("string", {
+                                         {"\"unit-1\"", "d", "unit-1", false},
+                                         {"\"\"", "d", "", false},
+                                         {"42", "d", "42", false},
+                                         {"-7", "d", "-7", false},
+                                         {"1.5", "d", "1.5", false},
+                                         {"true", "d", "true", false},
+                                         {"null", "d", "", false},
+                                         {"{\"a\": 1}", "d", "d", true},
+                                         {"[\"a\"]", "d", "d", true},
+                                     });
 }
 
 TEST_F(PorthexConfigTest, NullReadsAsAbsentTextWithoutAWarning) {
     WriteValue("null");
-    EXPECT_EQ(PorthexConfig::GetConfigValue<std::optional<std::string>>("key", std::string("d")), std::nullopt);
+    EXPECT_EQ(PorthexConfig::GetConfigValue<std::optional<std::string>>("key", std::string("d")),
+              std::nullopt);
     WriteValue("\"\"");
     EXPECT_EQ(PorthexConfig::GetConfigValue<std::optional<std::string>>("key", std::nullopt), "");
     EXPECT_TRUE(world.log().Lines().empty());
@@ -156,7 +154,8 @@ TEST_F(PorthexConfigTest, MissingFileLogsOnceAtTheFirstRead) {
 }
 
 TEST_F(PorthexConfigTest, FileThatIsNotAnObjectLeavesEveryKeyAtItsDefault) {
-    for (const char* text : {R"(["AppMetricaApiKey", "x"])", "17", "\"text\"", "{\"AppMetricaApiKey\": ", ""}) {
+    for (const char* text :
+         {R"(["AppMetricaApiKey", "x"])", "17", "\"text\"", "{\"AppMetricaApiKey\": ", ""}) {
         SCOPED_TRACE(text);
         WriteConfig(text);
         EXPECT_EQ(PorthexConfig::GetConfigValue<std::string>("AppMetricaApiKey", "d"), "d");
@@ -171,7 +170,8 @@ TEST_F(PorthexConfigTest, PackagedFileHoldsEveryKey) {
     for (const char* key : {"AppLovinBannerUnitId", "AppLovinInterstitialUnitId", "AppLovinRewardedUnitId"}) {
         EXPECT_NE(PorthexConfig::GetConfigValue<std::string>(key, ""), "") << key;
     }
-    EXPECT_EQ(PorthexConfig::GetConfigValue<std::optional<std::string>>("AppMetricaApiKey", std::nullopt), "");
+    EXPECT_EQ(PorthexConfig::GetConfigValue<std::optional<std::string>>("AppMetricaApiKey", std::nullopt),
+              "");
     EXPECT_TRUE(PorthexConfig::GetConfigValue<bool>("AppMetricaSendAdRevenue", false));
     EXPECT_TRUE(PorthexConfig::GetConfigValue<bool>("FirebaseAnalyticsSendAdRevenue", false));
     EXPECT_TRUE(world.log().Lines().empty());

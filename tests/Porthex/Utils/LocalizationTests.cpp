@@ -15,10 +15,14 @@ TEST(LocalizationTest, ToIsoCode) {
         SystemLanguage language;
         const char* code;
     } rows[] = {
-        {SystemLanguage::Portuguese, "pt"},       {SystemLanguage::ChineseSimplified, "zh-CN"},
-        {SystemLanguage::ChineseTraditional, "zh-TW"}, {SystemLanguage::SerboCroatian, "sh"},
-        {SystemLanguage::Vietnamese, "vi"},       {SystemLanguage::Afrikaans, "af"},
-        {SystemLanguage::Hindi, "en"},            {SystemLanguage::Unknown, "en"},
+        {SystemLanguage::Portuguese, "pt"},
+        {SystemLanguage::ChineseSimplified, "zh-CN"},
+        {SystemLanguage::ChineseTraditional, "zh-TW"},
+        {SystemLanguage::SerboCroatian, "sh"},
+        {SystemLanguage::Vietnamese, "vi"},
+        {SystemLanguage::Afrikaans, "af"},
+        {SystemLanguage::Hindi, "en"},
+        {SystemLanguage::Unknown, "en"},
     };
     for (const auto& row : rows) {
         EXPECT_EQ(Localization::ToIsoCode(row.language), row.code) << Engine::ToString(row.language);
@@ -30,10 +34,14 @@ TEST(LocalizationTest, FromIsoCodeIsExactAndCaseSensitive) {
         const char* code;
         SystemLanguage language;
     } rows[] = {
-        {"pt", SystemLanguage::Portuguese}, {"zh", SystemLanguage::Chinese},
-        {"zh-TW", SystemLanguage::ChineseTraditional}, {"PT", SystemLanguage::Unknown},
-        {"zh-cn", SystemLanguage::Unknown}, {"hi", SystemLanguage::Unknown},
-        {"", SystemLanguage::Unknown},      {"pt ", SystemLanguage::Unknown},
+        {"pt", SystemLanguage::Portuguese},
+        {"zh", SystemLanguage::Chinese},
+        {"zh-TW", SystemLanguage::ChineseTraditional},
+        {"PT", SystemLanguage::Unknown},
+        {"zh-cn", SystemLanguage::Unknown},
+        {"hi", SystemLanguage::Unknown},
+        {"", SystemLanguage::Unknown},
+        {"pt ", SystemLanguage::Unknown},
     };
     for (const auto& row : rows) {
         EXPECT_EQ(Localization::FromIsoCode(row.code), row.language) << '"' << row.code << '"';

@@ -15,7 +15,9 @@ std::vector<Reset>& Resets() {
 }
 }  // namespace
 
-void StaticState::RegisterReset(const char* name, void (*reset)()) { Resets().push_back({name, reset}); }
+void StaticState::RegisterReset(const char* name, void (*reset)()) {
+    Resets().push_back({name, reset});
+}
 
 void StaticState::ResetAllForTests() {
     for (const auto& r : Resets()) r.run();

@@ -17,8 +17,8 @@ public:
 
 }  // namespace Porthex::Core::Runtime
 
-#define PORTHEX_RESET_FOR_TESTS(name)                                                              \
-    static void name##_ResetForTests();                                                            \
-    static const ::Porthex::Core::Runtime::StaticState::Registrar name##_reset_registrar{         \
-        #name, &name##_ResetForTests};                                                             \
+#define PORTHEX_RESET_FOR_TESTS(name)                                                     \
+    static void name##_ResetForTests();                                                   \
+    static const ::Porthex::Core::Runtime::StaticState::Registrar name##_reset_registrar{ \
+        #name, &name##_ResetForTests};                                                    \
     static void name##_ResetForTests()

@@ -58,10 +58,8 @@ protected:
 
 TEST_F(XStorageTest, EveryCallBeforeReadinessFails) {
     const std::function<void()> calls[] = {
-        [] { (void)XStorage::Has("k"); },
-        [] { XStorage::Delete("k"); },
-        [] { (void)XStorage::Get<bool>("k"); },
-        [] { (void)XStorage::Get("k", "d"); },
+        [] { (void)XStorage::Has("k"); },       [] { XStorage::Delete("k"); },
+        [] { (void)XStorage::Get<bool>("k"); }, [] { (void)XStorage::Get("k", "d"); },
         [] { XStorage::Set("k", 1); },
     };
     for (const auto& call : calls) EXPECT_EQ(ErrorOf(call), "Storage is not initialized");
@@ -92,10 +90,8 @@ protected:
 
 TEST_F(ReadyStorageTest, EmptyKeyFailsGetAndSet) {
     const std::function<void()> calls[] = {
-        [] { (void)XStorage::Get<std::int32_t>(""); },
-        [] { (void)XStorage::Get("", "d"); },
-        [] { (void)XStorage::Get<SavedRecord>(""); },
-        [] { XStorage::Set("", true); },
+        [] { (void)XStorage::Get<std::int32_t>(""); }, [] { (void)XStorage::Get("", "d"); },
+        [] { (void)XStorage::Get<SavedRecord>(""); },  [] { XStorage::Set("", true); },
         [] { XStorage::Set("", std::int64_t{5}); },
     };
     for (const auto& call : calls) EXPECT_EQ(ErrorOf(call), "Key cannot be null or empty");
@@ -227,8 +223,8 @@ TEST_F(ReadyStorageTest, EncodingRoundTripsThroughTheFileIntoAFreshProcess) {
     ASSERT_NE(child, -1);
     if (child == 0) {
         ::setenv(ReadBackFolderVar, world.dataFolder().c_str(), 1);
-        ::execl(self.c_str(), self.c_str(), "--gtest_filter=StorageReadBack.*", "--gtest_also_run_disabled_tests",
-                static_cast<char*>(nullptr));
+        ::execl(self.c_str(), self.c_str(), "--gtest_filter=StorageReadBack.*",
+                "--gtest_also_run_disabled_tests", static_cast<char*>(nullptr));
         ::_exit(127);
     }
     int status = 0;
