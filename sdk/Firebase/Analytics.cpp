@@ -42,7 +42,7 @@ std::filesystem::path Analytics::LogFile() {
     return folder / "analytics" / "firebase.jsonl";
 }
 
-void Analytics::LogEvent(std::string_view name) { LogEvent(name, {}); }
+void Analytics::LogEvent(std::string_view name) { Append({{"call", "log_event"}, {"name", name}}); }
 
 void Analytics::LogEvent(std::string_view name, const std::vector<Parameter>& parameters) {
     Engine::OrderedJson list = Engine::OrderedJson::array();

@@ -102,7 +102,7 @@ public:
     };
 
     // The start-up flow over `provider`: store it, await its Init, set up the three kinds, become
-    // ready. The start-up hook runs it with the mediation provider; tests run it with a fake one.
+    // ready. Init runs it with the mediation provider; tests run it with a fake one.
     static Engine::Task<> InitWith(std::shared_ptr<IAdsProvider> provider);
 
     // Tests only: forgets the provider, readiness, placements and every event subscription, and sets
@@ -110,6 +110,10 @@ public:
     static void ResetForTests();
 
 private:
+    friend struct XAdsHook;
+    // The start-up hook's body: InitWith the mediation provider, forgotten. Defined beside that
+    // provider, which registers the hook.
+    static void Init();
     static bool IsPlaceAccepted(const std::optional<AdPlace>& place);
 
     static inline std::shared_ptr<IAdsProvider> _adsProvider;
