@@ -1,5 +1,7 @@
 #include "Porthex/Modules/Ads/XAds.h"
 
+#include "Porthex/Core/Runtime/StaticState.h"
+
 #include <algorithm>
 #include <cmath>
 
@@ -339,3 +341,5 @@ void XAds::Rewarded::Show(const std::optional<AdPlace>& place, ShowCallback onRe
 }
 
 }  // namespace Porthex::Modules::Ads
+
+PORTHEX_RESET_FOR_TESTS(XAds) { Porthex::Modules::Ads::XAds::ResetForTests(); }

@@ -3,6 +3,8 @@
 #include "Porthex/Dependencies/AppMetrica/Mobile/Runtime/AppMetricaAnalyticsProvider.h"
 #include "Porthex/Dependencies/FirebaseAnalytics/Mobile/Runtime/FirebaseAnalyticsProvider.h"
 
+#include "Porthex/Core/Runtime/StaticState.h"
+
 #include "engine/Core/Log.h"
 #include "engine/Core/StartupHooks.h"
 
@@ -110,3 +112,4 @@ struct XAnalyticsHook {
 }  // namespace Porthex::Modules::Analytics
 
 ENGINE_STARTUP_HOOK(XAnalytics_Init) { Porthex::Modules::Analytics::XAnalyticsHook::Run(); }
+PORTHEX_RESET_FOR_TESTS(XAnalytics) { Porthex::Modules::Analytics::XAnalytics::ResetForTests(); }

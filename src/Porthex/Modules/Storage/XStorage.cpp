@@ -2,6 +2,8 @@
 
 #include "Porthex/Dependencies/MobilePlatform/Mobile/Runtime/MobileStorageProvider.h"
 
+#include "Porthex/Core/Runtime/StaticState.h"
+
 #include "engine/Core/StartupHooks.h"
 
 namespace Porthex::Modules::Storage {
@@ -51,3 +53,4 @@ void XStorage::ResetForTests() {
 }  // namespace Porthex::Modules::Storage
 
 ENGINE_STARTUP_HOOK(XStorage_Init) { Porthex::Modules::Storage::XStorageHook::Init(); }
+PORTHEX_RESET_FOR_TESTS(XStorage) { Porthex::Modules::Storage::XStorage::ResetForTests(); }

@@ -81,7 +81,7 @@ protected:
 
     // A second start of the game on the same data folder.
     void Restart() {
-        Testing::ResetPorthexForTests();
+        Porthex::Core::Runtime::StaticState::ResetAllForTests();
         world.ReloadPrefs();
         StartAll();
     }

@@ -1,5 +1,7 @@
 #include "Porthex/Core/Runtime/Configs/PorthexConfig.h"
 
+#include "Porthex/Core/Runtime/StaticState.h"
+
 #include "engine/Core/Log.h"
 #include "engine/Core/Resources.h"
 
@@ -179,3 +181,5 @@ void PorthexConfig::WarnConversion(std::string_view key, const char* typeName) {
 void PorthexConfig::ResetForTests() { State() = ConfigState{}; }
 
 }  // namespace Porthex::Core::Runtime::Configs
+
+PORTHEX_RESET_FOR_TESTS(PorthexConfig) { Porthex::Core::Runtime::Configs::PorthexConfig::ResetForTests(); }

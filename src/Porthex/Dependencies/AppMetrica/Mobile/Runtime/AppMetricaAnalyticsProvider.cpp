@@ -1,6 +1,7 @@
 #include "Porthex/Dependencies/AppMetrica/Mobile/Runtime/AppMetricaAnalyticsProvider.h"
 
 #include "Porthex/Core/Runtime/Configs/PorthexConfig.h"
+#include "Porthex/Core/Runtime/StaticState.h"
 #include "Porthex/Modules/Ads/XAds.h"
 
 #include "engine/Core/Json.h"
@@ -85,3 +86,6 @@ void AppMetricaAnalyticsProvider::SetUserProperty(std::string_view name, std::st
 }
 
 }  // namespace Porthex::Dependencies::AppMetrica::Mobile::Runtime
+
+// The stand-in remembers its activation for the process.
+PORTHEX_RESET_FOR_TESTS(AppMetricaSdk) { Sdk::AppMetrica::AppMetrica::ResetForTests(); }
