@@ -65,7 +65,6 @@ std::filesystem::path AppMetrica::LogFile() {
 }
 
 void AppMetrica::Activate(const AppMetricaConfig& config) {
-    if (config.ApiKey.empty()) Engine::Log::Warning("AppMetrica: activated with an empty API key");
     Activated() = true;
     Engine::OrderedJson line{{"call", "activate"}, {"api_key_set", !config.ApiKey.empty()}};
     if (config.FirstActivationAsUpdate) line["first_activation_as_update"] = *config.FirstActivationAsUpdate;

@@ -1,6 +1,8 @@
 #include "Porthex/Modules/Analytics/XAnalytics.h"
 
 #include "Porthex/Core/Runtime/Configs/PorthexConfig.h"
+#include "Porthex/Core/Runtime/StaticState.h"
+#include "Porthex/Dependencies/Firebase/Mobile/Runtime/FirebaseInit.h"
 #include "Porthex/Dependencies/FirebaseAnalytics/Mobile/Runtime/FirebaseAnalyticsProvider.h"
 #include "Porthex/Modules/Ads/XAds.h"
 #include "Porthex/Support/PorthexTest.h"
@@ -50,6 +52,7 @@ std::string ReadText(const std::filesystem::path& file) {
 class AnalyticsTest : public Testing::PorthexTest {
 protected:
     AnalyticsTest() {
+        Porthex::Dependencies::Firebase::Mobile::Runtime::FirebaseInit::ResetForTests();
         Sdk::Device::Worker::ResetForTests();
         Sdk::Device::Profile::Reset();
         _previousRoot = Engine::Resources::Root();
@@ -59,6 +62,7 @@ protected:
                      {"FirebaseAnalyticsSendAdRevenue", true}});
     }
     ~AnalyticsTest() override {
+        Porthex::Dependencies::Firebase::Mobile::Runtime::FirebaseInit::ResetForTests();
         Sdk::Device::Worker::ResetForTests();
         Engine::Resources::SetRoot(_previousRoot);
     }
@@ -82,6 +86,7 @@ protected:
     // A second start of the game on the same data folder.
     void Restart() {
         Porthex::Core::Runtime::StaticState::ResetAllForTests();
+        Porthex::Dependencies::Firebase::Mobile::Runtime::FirebaseInit::ResetForTests();
         world.ReloadPrefs();
         StartAll();
     }
