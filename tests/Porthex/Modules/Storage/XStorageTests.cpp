@@ -129,7 +129,8 @@ TEST_F(ReadyStorageTest, SaveFlushesOnlyOnceSomethingWasSet) {
     Prefs::SetString("written_elsewhere", "x");
     auto save = XStorage::Save();
     EXPECT_TRUE(save.IsCompletedSuccessfully());
-    EXPECT_FALSE(std::filesystem::exists(PrefsFile()));
+    // Other start-up flows may have flushed their own keys; this one must not have reached the disk.
+    EXPECT_FALSE(FileMentions("written_elsewhere"));
 
     // Delete and Clear do not count as writes.
     XStorage::Delete("written_elsewhere");
@@ -137,7 +138,7 @@ TEST_F(ReadyStorageTest, SaveFlushesOnlyOnceSomethingWasSet) {
     EXPECT_TRUE(clear.IsCompletedSuccessfully());
     save = XStorage::Save();
     EXPECT_TRUE(save.IsCompletedSuccessfully());
-    EXPECT_FALSE(std::filesystem::exists(PrefsFile()));
+    EXPECT_FALSE(FileMentions("written_elsewhere"));
 
     XStorage::Set("SoundEnabled", true);
     save = XStorage::Save();
