@@ -14,7 +14,7 @@ namespace {
 
 struct Registry {
     std::vector<Handle<Animator>> live;
-    Runtime* hooked = nullptr;
+    std::uint64_t hooked = 0;  // the Runtime's id
 };
 
 Registry& TheRegistry() {
@@ -25,12 +25,12 @@ Registry& TheRegistry() {
 void EnsureHooked() {
     auto& r = TheRegistry();
     auto* runtime = Runtime::Current();
-    if (!runtime || runtime == r.hooked) return;
-    r.hooked = runtime;
+    if (!runtime || runtime->isShutDown() || runtime->id() == r.hooked) return;
+    r.hooked = runtime->id();
     runtime->lateSystems.Subscribe([] { Animator::StepAll(Time::deltaTime()); });
     runtime->shuttingDown.Subscribe([] {
         TheRegistry().live.clear();
-        TheRegistry().hooked = nullptr;
+        TheRegistry().hooked = 0;
     });
 }
 

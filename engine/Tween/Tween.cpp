@@ -284,7 +284,7 @@ namespace {
 
 struct Manager {
     std::vector<std::shared_ptr<detail::TweenCore>> tweens;
-    Runtime* hooked = nullptr;
+    std::uint64_t hooked = 0;  // the Runtime's id
 };
 
 Manager& TheManager() {
@@ -295,19 +295,24 @@ Manager& TheManager() {
 void EnsureHooked() {
     auto& m = TheManager();
     auto* runtime = Runtime::Current();
-    if (!runtime || runtime == m.hooked) return;
-    m.hooked = runtime;
+    if (!runtime || runtime->isShutDown() || runtime->id() == m.hooked) return;
+    m.hooked = runtime->id();
     runtime->lateSystems.Subscribe([] { Tweens::Update(Time::deltaTime()); });
     runtime->shuttingDown.Subscribe([] {
         auto& mm = TheManager();
         for (auto& t : mm.tweens) t->KillSilently();
         mm.tweens.clear();
-        mm.hooked = nullptr;
+        mm.hooked = 0;
     });
 }
 
 template <typename C>
 std::shared_ptr<C> Register(std::shared_ptr<C> core) {
+    // A tween made while the frame loop tears down never runs: its captures may not outlive the scene.
+    if (auto* runtime = Runtime::Current(); runtime && runtime->isShutDown()) {
+        core->killed = true;
+        return core;
+    }
     EnsureHooked();
     TheManager().tweens.push_back(core);
     return core;
