@@ -1,3 +1,4 @@
+#include "Delvik/Systems/Data/Loaders/AssetCache.h"
 #include "Delvik/Systems/Data/Loaders/BlocksLoader.h"
 #include "Delvik/Systems/Data/Loaders/BoostersLoader.h"
 #include "Delvik/Systems/Data/Loaders/InstrumentsLoader.h"
@@ -69,6 +70,32 @@ TEST_F(LoadersTest, DamageStagesAreOrderedByThresholdKeepingFileOrderOnTies) {
     EXPECT_EQ(stages[0].prefabName, "TieFirst");
     EXPECT_EQ(stages[1].prefabName, "TieSecond");
     EXPECT_EQ(stages[2].prefabName, "Late");
+}
+
+}  // namespace
+
+namespace {
+using Delvik::Systems::Data::Loaders::AssetCache;
+
+TEST(AssetCacheTest, EachNameIsLoadedOnceEvenWhenItHasNoAsset) {
+    std::vector<std::string> loads;
+    AssetCache<std::shared_ptr<int>> cache("Blocks/Textures/", [&](std::string_view path) {
+        loads.emplace_back(path);
+        return path == "Blocks/Textures/dirt" ? std::make_shared<int>(7) : nullptr;
+    });
+    const auto first = cache.Get("dirt");
+    EXPECT_EQ(cache.Get("dirt"), first);
+    EXPECT_EQ(cache.Get("lava"), nullptr);
+    EXPECT_EQ(cache.Get("lava"), nullptr);
+    EXPECT_EQ(loads, (std::vector<std::string>{"Blocks/Textures/dirt", "Blocks/Textures/lava"}));
+}
+
+TEST_F(LoadersTest, AMissingPackagedAssetAnswersNoneAndIsLookedUpOnce) {
+    EXPECT_EQ(BlocksLoader::GetPrefab("NoSuchTemplate"), nullptr);
+    EXPECT_EQ(BlocksLoader::GetPrefab("NoSuchTemplate"), nullptr);
+    EXPECT_EQ(log.CountContaining("NoSuchTemplate"), 1);
+    EXPECT_EQ(BlocksLoader::GetTexture("no_such_texture"), nullptr);
+    EXPECT_EQ(Loaders::InstrumentsLoader::GetPrefab("NoSuchTool"), nullptr);
 }
 
 }  // namespace
