@@ -1,0 +1,17 @@
+#pragma once
+#include "Delvik/Systems/Data/Models/BlockDurability.h"
+#include "Delvik/Systems/Data/Models/MapState.h"
+
+#include <memory>
+#include <span>
+
+namespace Delvik::Systems::Services {
+
+class MapService {
+public:
+    // `blocksDurability` is the durability table sorted by descending depth; it must cover layer 0.
+    static std::shared_ptr<Data::Models::MapState> CreateInitialState(
+        std::span<const Data::Models::BlockDurability> blocksDurability);
+};
+
+}  // namespace Delvik::Systems::Services
