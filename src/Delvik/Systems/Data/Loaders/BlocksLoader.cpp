@@ -1,6 +1,10 @@
 #include "Delvik/Systems/Data/Loaders/BlocksLoader.h"
 
+#include "Delvik/Systems/Data/Loaders/AssetCache.h"
 #include "Delvik/Systems/Data/Loaders/JsonResourceLoader.h"
+#include "engine/Audio/AudioClip.h"
+#include "engine/Core/Template.h"
+#include "engine/Render/Texture.h"
 
 #include <algorithm>
 
@@ -11,6 +15,18 @@ namespace {
 BlockTypeTable& BlockTypes() {
     static BlockTypeTable table;
     return table;
+}
+AssetCache<std::shared_ptr<Engine::Texture>>& BlockTextures() {
+    static AssetCache<std::shared_ptr<Engine::Texture>> cache(BlocksLoader::TexturesPath, &Engine::Texture::Load);
+    return cache;
+}
+AssetCache<const Engine::Template*>& BlockPrefabs() {
+    static AssetCache<const Engine::Template*> cache(BlocksLoader::PrefabsPath, &Engine::Templates::Load);
+    return cache;
+}
+AssetCache<std::shared_ptr<Engine::AudioClip>>& BlockSfx() {
+    static AssetCache<std::shared_ptr<Engine::AudioClip>> cache(BlocksLoader::SfxPath, &Engine::AudioClip::Load);
+    return cache;
 }
 }  // namespace
 
@@ -36,6 +52,15 @@ std::vector<BlockPrefab> BlocksLoader::LoadAdditionalPrefabs() {
     return prefabs;
 }
 
-void BlocksLoader::ResetCaches() { BlockTypes().clear(); }
+std::shared_ptr<Engine::Texture> BlocksLoader::GetTexture(std::string_view name) { return BlockTextures().Get(name); }
+const Engine::Template* BlocksLoader::GetPrefab(std::string_view name) { return BlockPrefabs().Get(name); }
+std::shared_ptr<Engine::AudioClip> BlocksLoader::GetSfx(std::string_view name) { return BlockSfx().Get(name); }
+
+void BlocksLoader::ResetCaches() {
+    BlockTypes().clear();
+    BlockTextures().Clear();
+    BlockPrefabs().Clear();
+    BlockSfx().Clear();
+}
 
 }  // namespace Delvik::Systems::Data::Loaders

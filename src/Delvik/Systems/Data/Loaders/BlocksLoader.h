@@ -5,7 +5,15 @@
 #include "Delvik/Systems/Data/Models/BlockPrefab.h"
 #include "Delvik/Systems/Data/Models/BlockTypeTable.h"
 
+#include <memory>
+#include <string_view>
 #include <vector>
+
+namespace Engine {
+class AudioClip;
+class Template;
+class Texture;
+}  // namespace Engine
 
 namespace Delvik::Systems::Data::Loaders {
 
@@ -23,6 +31,11 @@ public:
     static std::vector<Models::BlockDurability> LoadBlocksDurability();
     // Ordered by ascending heathLessPercent; equal values keep their file order.
     static std::vector<Models::BlockPrefab> LoadAdditionalPrefabs();
+
+    // Assets by name, cached for the process; none when the package has no such asset.
+    static std::shared_ptr<Engine::Texture> GetTexture(std::string_view name);
+    static const Engine::Template* GetPrefab(std::string_view name);
+    static std::shared_ptr<Engine::AudioClip> GetSfx(std::string_view name);
 
     // Empties the table and the asset caches in place, so held references stay valid (tests).
     static void ResetCaches();

@@ -1,6 +1,14 @@
 #pragma once
 #include "Delvik/Systems/Data/Models/Instrument.h"
 
+#include <memory>
+#include <string_view>
+
+namespace Engine {
+class Template;
+class Texture;
+}  // namespace Engine
+
 namespace Delvik::Systems::Data::Loaders {
 
 class InstrumentsLoader {
@@ -12,6 +20,10 @@ public:
 
     // Read anew on every call.
     static Models::InstrumentsData LoadInstruments();
+
+    // Assets by name, cached for the process; none when the package has no such asset.
+    static std::shared_ptr<Engine::Texture> GetTexture(std::string_view name);
+    static const Engine::Template* GetPrefab(std::string_view name);
 
     static void ResetCaches();
 };
