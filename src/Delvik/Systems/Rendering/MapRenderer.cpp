@@ -28,14 +28,6 @@ using Data::Models::Cell;
 
 namespace {
 
-const Engine::Template* LoadPrefab(const std::string& name) {
-    return Engine::Templates::Load(std::string(BlocksLoader::PrefabsPath) + name);
-}
-
-std::shared_ptr<Engine::Texture> LoadTexture(const std::string& name) {
-    return Engine::Texture::Load(std::string(BlocksLoader::TexturesPath) + name);
-}
-
 template <typename T>
 T* PrototypePart(const Engine::Template& prefab) {
     auto* prototype = prefab.prototype();
@@ -68,7 +60,7 @@ void MapRenderer::SetMap(std::shared_ptr<const Data::Models::MapState> mapState)
     _blockTypes = &BlocksLoader::LoadBlocks();
     _additionalPrefabs = BlocksLoader::LoadAdditionalPrefabs();
     _mapState = std::move(mapState);
-    _mainPrefab = _mapState ? LoadPrefab(_mapState->mainPrefab) : nullptr;
+    _mainPrefab = _mapState ? BlocksLoader::GetPrefab(_mapState->mainPrefab) : nullptr;
     ClearColliders();
     UpdateBatches();
 }
@@ -168,12 +160,12 @@ void MapRenderer::UpdateBatches() {
 }
 
 const Engine::Template* MapRenderer::TemplateOf(const BlockType& blockType) const {
-    return blockType.HasCustomPrefab() ? LoadPrefab(blockType.customPrefab) : _mainPrefab;
+    return blockType.HasCustomPrefab() ? BlocksLoader::GetPrefab(blockType.customPrefab) : _mainPrefab;
 }
 
 std::shared_ptr<Engine::Material> MapRenderer::GetBlockMaterial(const BlockType& blockType) {
     if (const auto it = _blockMaterials.find(blockType.id); it != _blockMaterials.end()) return it->second;
-    auto texture = LoadTexture(blockType.textureName);
+    auto texture = BlocksLoader::GetTexture(blockType.textureName);
     if (!texture) return nullptr;
     const auto* prefab = TemplateOf(blockType);
     if (!prefab) return nullptr;
@@ -187,10 +179,10 @@ std::shared_ptr<Engine::Material> MapRenderer::GetBlockMaterial(const BlockType&
 }
 
 const Engine::Template* MapRenderer::GetBlockPrefab(const BlockType& blockType, const BlockState& blockState) const {
-    if (blockType.HasCustomPrefab()) return LoadPrefab(blockType.customPrefab);
+    if (blockType.HasCustomPrefab()) return BlocksLoader::GetPrefab(blockType.customPrefab);
     const float f = blockState.health / blockState.maxHealth;
     for (const auto& stage : _additionalPrefabs) {
-        if (stage.heathLessPercent > f) return LoadPrefab(stage.prefabName);
+        if (stage.heathLessPercent > f) return BlocksLoader::GetPrefab(stage.prefabName);
     }
     return _mainPrefab;
 }
