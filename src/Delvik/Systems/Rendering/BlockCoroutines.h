@@ -74,6 +74,9 @@ public:
         return it == _slots.end() ? nullptr : &it->second;
     }
     std::size_t size() const { return _slots.size(); }
+    void StopEverything() {
+        for (auto& [key, slots] : _slots) slots.StopAll();
+    }
 
 private:
     std::unordered_map<std::string, BlockCoroutines> _slots;

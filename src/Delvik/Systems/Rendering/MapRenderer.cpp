@@ -99,7 +99,7 @@ void MapRenderer::BuildWalls() {
     // The default window reaches to the last int: stop the walls at the map's last layer, where the
     // drawing stops too, rather than make boxes billions of units tall.
     const int last = std::min(_maxVisibleDepth, _mapState->depth - 1);
-    if (last - _minVisibleDepth + 4 <= 0) return;
+    if (static_cast<long long>(last) - _minVisibleDepth + 4 <= 0) return;
     for (const auto& wall : WallLayout(_mapState->width, _mapState->height, _minVisibleDepth, last)) {
         auto& object = scene().CreateObject("BoundCollider", _colliderContainer.Get());
         object.SetLayer(Engine::Scene::IgnoreRaycastLayer);
@@ -151,7 +151,8 @@ void MapRenderer::UpdateBatches() {
                 auto material = GetBlockMaterial(*type);
                 auto mesh = GetBlockMesh(*type, state);
                 if (!material || !mesh) continue;
-                if (d < _minVisibleDepth + MaxCollidersDepth) CreateColliderAt(x, y, d, *type);
+                if (static_cast<long long>(d) < static_cast<long long>(_minVisibleDepth) + MaxCollidersDepth)
+                    CreateColliderAt(x, y, d, *type);
                 _renderBatches.Append(mesh, material, Cell{d, x, y},
                                       MatrixExtensions::TranslationScale(MatrixExtensions::CellPosition(d, x, y)));
             }
@@ -232,6 +233,12 @@ void MapRenderer::RemoveBlock(int depth, int x, int y) {
     _renderBatches.Remove(cell);
 }
 
+void MapRenderer::OnDisable() {
+    // The engine cancels our routines now; stop them ourselves first so that each cleans up (a
+    // highlight's red copy would stay drawn) and no slot stays taken by a routine that will not end.
+    _blockOperations.StopEverything();
+}
+
 // --- per frame -------------------------------------------------------------------------------------
 
 void MapRenderer::Update() {
@@ -289,6 +296,9 @@ Engine::Task<> MapRenderer::PulseRoutine(Cell cell, float maxScale, float durati
         co_return;
     }
     Animation::PulseAnimation pulse(*found, maxScale, duration);
+    run->SetCleanup([this, cell, start = *found] {
+        if (auto* matrix = _renderBatches.FindMatrix(cell)) *matrix = start;
+    });
     while (true) {
         auto* matrix = _renderBatches.FindMatrix(cell);
         if (pulse.Finished()) {

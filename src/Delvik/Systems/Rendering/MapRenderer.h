@@ -71,6 +71,7 @@ public:
 protected:
     void Awake() override;
     void Update() override;
+    void OnDisable() override;
 
 private:
     struct ColliderEntry {

@@ -171,6 +171,26 @@ TEST_F(BlockAnimationTest, AHitOrARebuildDuringAHighlightLeavesTheBlockDrawnOnce
     EXPECT_EQ(renderer().Batches().CountInstances(rebuilt), 1u);
 }
 
+TEST_F(BlockAnimationTest, AnimationsCutShortByDeactivationCleanUpAndFreeTheirSlots) {
+    const Cell red{0, 1, 1}, pulsing{0, 2, 2};
+    const auto batches = renderer().RenderBatches().size();
+    renderer().HighlightBlock(red.depth, red.x, red.y, Red, 1.0f);
+    renderer().PulseBlock(pulsing.depth, pulsing.x, pulsing.y, 1.2f, 0.2f);
+    world.Step(3);
+    renderer().sceneObject().SetActive(false);
+    world.Step();
+    renderer().sceneObject().SetActive(true);
+    EXPECT_EQ(renderer().RenderBatches().size(), batches);
+    EXPECT_NE(BatchHolding(red)->Material->color, Red);
+    EXPECT_EQ(ScaleOf(pulsing), 1.0f);
+
+    renderer().HighlightBlock(red.depth, red.x, red.y, Red, 1.0f);
+    EXPECT_EQ(BatchHolding(red)->Material->color, Red);
+    renderer().PulseBlock(pulsing.depth, pulsing.x, pulsing.y, 1.2f, 0.2f);
+    world.Step(2);
+    EXPECT_GT(ScaleOf(pulsing), ScaleOf(Cell{0, 3, 3}));
+}
+
 TEST_F(BlockAnimationTest, HighlightBlocksFlashesEachListedCell) {
     const std::vector<Cell> cells{{0, 0, 0}, {0, 7, 7}, {2, 3, 4}};
     const auto batches = renderer().RenderBatches().size();
