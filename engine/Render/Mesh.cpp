@@ -55,8 +55,15 @@ void Mesh::MarkModified() {
 void Mesh::AddQuad(const glm::vec3& a, const glm::vec3& b, const glm::vec3& c, const glm::vec3& d,
                    const glm::vec3& normal, const glm::vec2& uvA, const glm::vec2& uvB, const glm::vec2& uvC,
                    const glm::vec2& uvD) {
-    AddTriangle(a, b, c, normal, uvA, uvB, uvC);
-    AddTriangle(a, c, d, normal, uvA, uvC, uvD);
+    // Four shared corners: a vertex-bound renderer shades each corner once.
+    const auto base = static_cast<std::uint32_t>(positions.size());
+    positions.insert(positions.end(), {a, b, c, d});
+    normals.insert(normals.end(), {normal, normal, normal, normal});
+    uvs.insert(uvs.end(), {uvA, uvB, uvC, uvD});
+    if (glm::dot(glm::cross(b - a, c - a), normal) >= 0.0f)
+        indices.insert(indices.end(), {base, base + 1, base + 2, base, base + 2, base + 3});
+    else
+        indices.insert(indices.end(), {base, base + 2, base + 1, base, base + 3, base + 2});
 }
 
 void Mesh::AddTriangle(const glm::vec3& a, const glm::vec3& b, const glm::vec3& c, const glm::vec3& normal,

@@ -39,7 +39,7 @@ bool Cracked(int x, int y, int z) {
     auto edgeDist = [&](int v) { return std::min(v, m - v); };
     const int dx = edgeDist(x), dy = edgeDist(y), dz = edgeDist(z);
     if (dx + dy + dz <= 1) return false;                            // every corner worn
-    if ((dx == 0) + (dy == 0) + (dz == 0) >= 2 && Hash(z, x, y) < 0.3f) return false;  // more nicks
+    if ((dx == 0) + (dy == 0) + (dz == 0) >= 2 && Hash(z, x, y) < 0.15f) return false;  // more nicks
     // The crack runs diagonally over the top (depth 2) and on down the -x and -z faces (depth 1 to 2).
     const int zig = (x + z) / 2 % 2;
     const bool onTop = y >= m - 1 && std::abs((x - z) + zig) <= 0;

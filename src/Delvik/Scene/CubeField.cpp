@@ -160,8 +160,8 @@ std::optional<CubeField::Cell> CubeField::CellOf(const Engine::BoxCollider& coll
 }
 
 CubeField::Cell CubeField::SampleCell() const {
-    // The top of the column a quarter of the way in from the near corner: on the rim, not in the pit.
-    const int x = std::max(0, _options.width / 5), y = std::max(0, _options.height / 5);
+    // Near the corner that faces the camera, so nothing stands in front of its top.
+    const int x = std::max(0, _options.width / 8), y = std::max(0, _options.height / 6);
     for (int d = 0; d < _options.depth; ++d) {
         if (BlockAt({d, x, y})) return {d, x, y};
     }
