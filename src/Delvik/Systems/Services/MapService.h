@@ -9,7 +9,6 @@ namespace Delvik::Systems::Services {
 
 class MapService {
 public:
-    // `blocksDurability` is the durability table sorted by descending depth; it must cover layer 0.
     static std::shared_ptr<Data::Models::MapState> CreateInitialState(
         std::span<const Data::Models::BlockDurability> blocksDurability);
 };
