@@ -9,6 +9,7 @@
 #include "engine/Core/Event.h"
 #include "engine/Core/Scene.h"
 
+#include <cstdint>
 #include <memory>
 
 namespace Engine {
@@ -21,6 +22,11 @@ public:
     Runtime& operator=(const Runtime&) = delete;
 
     static Runtime* Current() { return _current; }
+    // Unique for each Runtime of the process (a later one may reuse an earlier one's address), so that
+    // systems can tell whether they have hooked into this one.
+    std::uint64_t id() const { return _id; }
+    // True from the start of Shutdown: systems must not hook into it any more.
+    bool isShutDown() const { return _shutDown; }
 
     Scene& scene() { return *_scene; }
     void Frame(float unscaledDeltaSeconds);
@@ -44,6 +50,8 @@ public:
 
 private:
     static inline Runtime* _current = nullptr;
+    static inline std::uint64_t _lastId = 0;
+    std::uint64_t _id = ++_lastId;
     std::unique_ptr<Scene> _scene;
     bool _paused = false;
     bool _quitRequested = false;

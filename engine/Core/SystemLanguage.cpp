@@ -71,7 +71,9 @@ static_assert(InDeclarationOrder());
 
 }  // namespace
 
-std::span<const SystemLanguage> AllSystemLanguages() { return Values; }
+std::span<const SystemLanguage> AllSystemLanguages() {
+    return Values;
+}
 
 std::string_view ToString(SystemLanguage language) {
     const auto i = static_cast<std::size_t>(language);

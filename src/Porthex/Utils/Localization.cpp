@@ -53,7 +53,9 @@ constexpr std::array<Localization::Entry, 42> Table{{
 
 }  // namespace
 
-std::span<const Localization::Entry> Localization::SystemLanguageToIso6391() { return Table; }
+std::span<const Localization::Entry> Localization::SystemLanguageToIso6391() {
+    return Table;
+}
 
 std::string Localization::ToIsoCode(Engine::SystemLanguage language) {
     for (const auto& [value, code] : Table)

@@ -3,6 +3,8 @@
 // thread finish before each frame so that a test reads the same outcome on every run.
 #include "Porthex/Support/PorthexTest.h"
 
+#include "Porthex/Core/Runtime/StaticState.h"
+
 #include "sdk/Device/Profile.h"
 #include "sdk/Device/Worker.h"
 
@@ -22,7 +24,7 @@ protected:
     void NextCase() {
         Engine::Scheduler::CancelAll();
         Engine::MainThread::Clear();
-        ResetPorthexForTests();
+        Porthex::Core::Runtime::StaticState::ResetAllForTests();
         world.log().Clear();
     }
 

@@ -1,7 +1,10 @@
 #pragma once
-// Porthex tests: a fresh world, every facade back at process start, and the start-up hooks run in a
-// shuffled order, as the engine gives no order.
+// Porthex tests (and game tests that use the facades): a fresh world, every facade back at process
+// start before and after each test, and the start-up hooks run in a shuffled order, as the engine
+// gives no order. Header-only, so any test binary linking porthex can use it.
 #include "support/TestWorld.h"
+
+#include "Porthex/Core/Runtime/StaticState.h"
 
 #include "engine/Core/StartupHooks.h"
 
@@ -14,13 +17,10 @@
 
 namespace Testing {
 
-// Each module adds its facade's ResetForTests here (Porthex/Support/PorthexTest.cpp).
-void ResetPorthexForTests();
-
 class PorthexTest : public WorldTest {
 protected:
-    PorthexTest() { ResetPorthexForTests(); }
-    ~PorthexTest() override { ResetPorthexForTests(); }
+    PorthexTest() { Porthex::Core::Runtime::StaticState::ResetAllForTests(); }
+    ~PorthexTest() override { Porthex::Core::Runtime::StaticState::ResetAllForTests(); }
 
     // Runs every registered hook once, shuffled by `seed`; failures after it name the seed. The test
     // scene has not had a frame yet.

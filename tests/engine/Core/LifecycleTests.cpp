@@ -120,7 +120,9 @@ TEST_F(LifecycleTest, ObjectActivatedMidFrameStartsBeforeItsFirstUpdate) {
                 ElementsAre("late.Awake", "late.OnEnable", "late.Start"));
     const auto update = std::find(lateCalls.begin(), lateCalls.end(), "late.Update");
     const auto start = std::find(lateCalls.begin(), lateCalls.end(), "late.Start");
-    if (update != lateCalls.end()) EXPECT_LT(start, update);
+    if (update != lateCalls.end()) {
+        EXPECT_LT(start, update);
+    }
 }
 
 TEST_F(LifecycleTest, DestructionIsDeferredToTheEndOfTheFrame) {

@@ -87,6 +87,7 @@ TEST_F(PrefsTest, SaveToAnUnwritableFolderFailsWithALog) {
 TEST_F(PrefsTest, SaveSurvivesAKillAtAnyMoment) {
     const std::string blob(20'000, 'x');
     for (int round = 0; round < 12; ++round) {
+        std::filesystem::remove(world.dataFolder() / Prefs::FileName);
         int pipeFds[2];
         ASSERT_EQ(::pipe(pipeFds), 0);
         const pid_t child = ::fork();
@@ -116,7 +117,9 @@ TEST_F(PrefsTest, SaveSurvivesAKillAtAnyMoment) {
         EXPECT_EQ(world.log().Count(LogLevel::Error), 0) << "round " << round;
         const auto counter = Prefs::GetInt("counter");
         EXPECT_TRUE(counter == last || counter == last + 1) << "round " << round << ": " << counter << " vs " << last;
-        if (last > 0 || counter > 0) EXPECT_EQ(Prefs::GetString("blob"), blob + std::to_string(counter));
+        if (last > 0 || counter > 0) {
+            EXPECT_EQ(Prefs::GetString("blob"), blob + std::to_string(counter));
+        }
     }
 }
 

@@ -1,5 +1,7 @@
 #include "Porthex/Modules/AppReview/XAppReview.h"
 
+#include "Porthex/Core/Runtime/StaticState.h"
+
 #include "Porthex/Dependencies/GooglePlayReview/Mobile/Runtime/GooglePlayAppReviewProvider.h"
 
 #include "engine/Core/StartupHooks.h"
@@ -11,6 +13,7 @@ struct XAppReviewHook {
 };
 
 void XAppReview::Init() {
+    Engine::detail::AmbientTokenScope flows(_flows.Token());
     InitFlow().Forget();
 }
 
@@ -39,6 +42,8 @@ Engine::Task<bool> XAppReview::RequestReview() {
 }
 
 void XAppReview::ResetForTests() {
+    _flows.Cancel();
+    _flows = {};
     _reviewProvider.reset();
     _isInitialized = false;
 }
@@ -47,4 +52,7 @@ void XAppReview::ResetForTests() {
 
 ENGINE_STARTUP_HOOK(XAppReview_Init) {
     Porthex::Modules::AppReview::XAppReviewHook::Init();
+}
+PORTHEX_RESET_FOR_TESTS(XAppReview) {
+    Porthex::Modules::AppReview::XAppReview::ResetForTests();
 }

@@ -1,5 +1,7 @@
 #include "Porthex/Modules/Game/XGame.h"
 
+#include "Porthex/Core/Runtime/StaticState.h"
+
 #include "Porthex/Dependencies/MobilePlatform/Mobile/Runtime/MobileGameProvider.h"
 
 #include "engine/Core/StartupHooks.h"
@@ -50,4 +52,7 @@ void XGame::ResetForTests() {
 
 ENGINE_STARTUP_HOOK(XGame_Init) {
     Porthex::Modules::Game::XGameHook::Init();
+}
+PORTHEX_RESET_FOR_TESTS(XGame) {
+    Porthex::Modules::Game::XGame::ResetForTests();
 }

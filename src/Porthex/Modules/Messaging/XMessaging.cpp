@@ -1,5 +1,7 @@
 #include "Porthex/Modules/Messaging/XMessaging.h"
 
+#include "Porthex/Core/Runtime/StaticState.h"
+
 #include "engine/Core/StartupHooks.h"
 
 namespace Porthex::Modules::Messaging {
@@ -15,6 +17,7 @@ struct XMessagingHook {
 };
 
 void XMessaging::Init() {
+    Engine::detail::AmbientTokenScope flows(_flows.Token());
     InitFlow().Forget();
 }
 
@@ -32,6 +35,8 @@ Engine::Task<std::optional<std::string>> XMessaging::GetToken() {
 }
 
 void XMessaging::ResetForTests() {
+    _flows.Cancel();
+    _flows = {};
     _provider.reset();
     _isInitialized = false;
     OnMessage.Clear();
@@ -42,4 +47,7 @@ void XMessaging::ResetForTests() {
 
 ENGINE_STARTUP_HOOK(XMessaging_Init) {
     Porthex::Modules::Messaging::XMessagingHook::Init();
+}
+PORTHEX_RESET_FOR_TESTS(XMessaging) {
+    Porthex::Modules::Messaging::XMessaging::ResetForTests();
 }

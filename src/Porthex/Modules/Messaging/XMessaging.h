@@ -26,6 +26,8 @@ private:
 
     static inline std::unique_ptr<IMessagingProvider> _provider;
     static inline bool _isInitialized = false;
+    // The start-up flows' lifetime: a reset for tests ends what an earlier start left waiting.
+    static inline Engine::CancellationSource _flows;
 };
 
 }  // namespace Porthex::Modules::Messaging

@@ -1,5 +1,7 @@
 #include "Porthex/Modules/Notifications/XNotifications.h"
 
+#include "Porthex/Core/Runtime/StaticState.h"
+
 #include "engine/Core/StartupHooks.h"
 
 namespace Porthex::Modules::Notifications {
@@ -37,4 +39,7 @@ void XNotifications::SendNotification(const Notification& notification, const st
 
 ENGINE_STARTUP_HOOK(XNotifications_Init) {
     Porthex::Modules::Notifications::XNotificationsHook::Init();
+}
+PORTHEX_RESET_FOR_TESTS(XNotifications) {
+    Porthex::Modules::Notifications::XNotifications::ResetForTests();
 }

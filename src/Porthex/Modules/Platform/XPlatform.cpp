@@ -1,5 +1,7 @@
 #include "Porthex/Modules/Platform/XPlatform.h"
 
+#include "Porthex/Core/Runtime/StaticState.h"
+
 #include "Porthex/Dependencies/MobilePlatform/Mobile/Runtime/MobilePlatform.h"
 
 #include "engine/Core/StartupHooks.h"
@@ -11,6 +13,7 @@ struct XPlatformHook {
 };
 
 void XPlatform::Init() {
+    Engine::detail::AmbientTokenScope flows(_flows.Token());
     InitFlow().Forget();
 }
 
@@ -42,6 +45,8 @@ void XPlatform::RequestFullscreen() {
 }
 
 void XPlatform::ResetForTests() {
+    _flows.Cancel();
+    _flows = {};
     _platformProvider.reset();
     _isInitialized = false;
     Dependencies::MobilePlatform::Mobile::Runtime::MobilePlatform::ResetForTests();
@@ -51,4 +56,7 @@ void XPlatform::ResetForTests() {
 
 ENGINE_STARTUP_HOOK(XPlatform_Init) {
     Porthex::Modules::Platform::XPlatformHook::Init();
+}
+PORTHEX_RESET_FOR_TESTS(XPlatform) {
+    Porthex::Modules::Platform::XPlatform::ResetForTests();
 }

@@ -29,6 +29,8 @@ private:
 
     static inline std::unique_ptr<IPlatformProvider> _platformProvider;
     static inline bool _isInitialized = false;
+    // The start-up flows' lifetime: a reset for tests ends what an earlier start left waiting.
+    static inline Engine::CancellationSource _flows;
 };
 
 }  // namespace Porthex::Modules::Platform

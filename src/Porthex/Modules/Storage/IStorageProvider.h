@@ -14,8 +14,9 @@ namespace Porthex::Modules::Storage {
 
 namespace detail {
 template <typename T>
-concept StorageText = std::is_same_v<T, std::string> || std::is_same_v<T, std::string_view> ||
-                      std::is_same_v<std::decay_t<T>, const char*> || std::is_same_v<std::decay_t<T>, char*>;
+concept StorageText =
+    std::is_same_v<T, std::string> || std::is_same_v<T, std::string_view> || std::is_same_v < std::decay_t<T>,
+const char* > || std::is_same_v<std::decay_t<T>, char*>;
 template <typename T>
 concept StorageInt64 = std::is_same_v<T, std::int64_t> || std::is_same_v<T, long long>;
 }  // namespace detail
@@ -30,23 +31,34 @@ public:
 
     template <typename T>
     void Set(std::string_view key, const T& value) {
-        if constexpr (std::is_same_v<T, std::int32_t>) SetInt32(key, value);
-        else if constexpr (std::is_same_v<T, float>) SetFloat(key, value);
-        else if constexpr (detail::StorageText<T>) SetText(key, std::string_view(value));
-        else if constexpr (std::is_same_v<T, bool>) SetBool(key, value);
-        else if constexpr (detail::StorageInt64<T>) SetInt64(key, static_cast<std::int64_t>(value));
-        else SetRecordJson(key, Engine::ToJsonText(value));
+        if constexpr (std::is_same_v<T, std::int32_t>)
+            SetInt32(key, value);
+        else if constexpr (std::is_same_v<T, float>)
+            SetFloat(key, value);
+        else if constexpr (detail::StorageText<T>)
+            SetText(key, std::string_view(value));
+        else if constexpr (std::is_same_v<T, bool>)
+            SetBool(key, value);
+        else if constexpr (detail::StorageInt64<T>)
+            SetInt64(key, static_cast<std::int64_t>(value));
+        else
+            SetRecordJson(key, Engine::ToJsonText(value));
     }
 
     template <typename T>
     T Get(std::string_view key, T defaultValue = T{}) {
         static_assert(!std::is_pointer_v<T> && !std::is_same_v<T, std::string_view>,
                       "text reads back as std::string");
-        if constexpr (std::is_same_v<T, std::int32_t>) return GetInt32(key, defaultValue);
-        else if constexpr (std::is_same_v<T, float>) return GetFloat(key, defaultValue);
-        else if constexpr (std::is_same_v<T, std::string>) return GetText(key, defaultValue);
-        else if constexpr (std::is_same_v<T, bool>) return GetBool(key, defaultValue);
-        else if constexpr (detail::StorageInt64<T>) return static_cast<T>(GetInt64(key, defaultValue));
+        if constexpr (std::is_same_v<T, std::int32_t>)
+            return GetInt32(key, defaultValue);
+        else if constexpr (std::is_same_v<T, float>)
+            return GetFloat(key, defaultValue);
+        else if constexpr (std::is_same_v<T, std::string>)
+            return GetText(key, defaultValue);
+        else if constexpr (std::is_same_v<T, bool>)
+            return GetBool(key, defaultValue);
+        else if constexpr (detail::StorageInt64<T>)
+            return static_cast<T>(GetInt64(key, defaultValue));
         else {
             const auto json = GetRecordJson(key);
             if (!json) return defaultValue;

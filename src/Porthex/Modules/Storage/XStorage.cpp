@@ -2,6 +2,8 @@
 
 #include "Porthex/Dependencies/MobilePlatform/Mobile/Runtime/MobileStorageProvider.h"
 
+#include "Porthex/Core/Runtime/StaticState.h"
+
 #include "engine/Core/StartupHooks.h"
 
 namespace Porthex::Modules::Storage {
@@ -10,10 +12,13 @@ struct XStorageHook {
     static void Init() { XStorage::Init(); }
 };
 
-void XStorage::Init() { InitFlow().Forget(); }
+void XStorage::Init() {
+    InitFlow().Forget();
+}
 
 Engine::Task<> XStorage::InitFlow() {
-    _storageProvider = std::make_unique<Dependencies::MobilePlatform::Mobile::Runtime::MobileStorageProvider>();
+    _storageProvider =
+        std::make_unique<Dependencies::MobilePlatform::Mobile::Runtime::MobileStorageProvider>();
     if (_storageProvider) co_await _storageProvider->Init();
     _isInitialized = true;
 }
@@ -50,4 +55,9 @@ void XStorage::ResetForTests() {
 
 }  // namespace Porthex::Modules::Storage
 
-ENGINE_STARTUP_HOOK(XStorage_Init) { Porthex::Modules::Storage::XStorageHook::Init(); }
+ENGINE_STARTUP_HOOK(XStorage_Init) {
+    Porthex::Modules::Storage::XStorageHook::Init();
+}
+PORTHEX_RESET_FOR_TESTS(XStorage) {
+    Porthex::Modules::Storage::XStorage::ResetForTests();
+}

@@ -18,7 +18,9 @@
 //   logged as unhandled and the flag stays false. Hooks run in no fixed order: a flow that needs
 //   another module waits on its flag with Porthex::Utils::Extensions::WaitUntil.
 // - Tests: `ResetForTests()` puts the static state back to process start (tests only; the game never
-//   resets a facade). Tests run the hooks through Engine::StartupHooks::Run with a shuffled copy.
+//   resets a facade), registered in the .cpp with PORTHEX_RESET_FOR_TESTS(X<Module>). Tests derive
+//   from Testing::PorthexTest (tests/Porthex/Support/PorthexTest.h), which resets every facade and
+//   runs the hooks through Engine::StartupHooks::Run with a shuffled copy.
 #include "Porthex/Modules/Storage/IStorageProvider.h"
 
 #include "engine/Core/Task.h"

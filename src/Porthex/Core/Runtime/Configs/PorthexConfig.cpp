@@ -1,5 +1,7 @@
 #include "Porthex/Core/Runtime/Configs/PorthexConfig.h"
 
+#include "Porthex/Core/Runtime/StaticState.h"
+
 #include "engine/Core/Log.h"
 #include "engine/Core/Resources.h"
 
@@ -78,10 +80,15 @@ bool ToInteger(const Engine::Json& value, I& out) {
             out = static_cast<I>(v);
             return true;
         }
-        case Engine::Json::value_t::number_float: return RealToInteger(value.get<double>(), out);
-        case Engine::Json::value_t::boolean: out = value.get<bool>() ? 1 : 0; return true;
-        case Engine::Json::value_t::string: return ParseInteger(value.get_ref<const std::string&>(), out);
-        default: return false;
+        case Engine::Json::value_t::number_float:
+            return RealToInteger(value.get<double>(), out);
+        case Engine::Json::value_t::boolean:
+            out = value.get<bool>() ? 1 : 0;
+            return true;
+        case Engine::Json::value_t::string:
+            return ParseInteger(value.get_ref<const std::string&>(), out);
+        default:
+            return false;
     }
 }
 
@@ -91,32 +98,54 @@ namespace detail {
 
 bool TryConvert(const Engine::Json& value, bool& out) {
     switch (value.type()) {
-        case Engine::Json::value_t::boolean: out = value.get<bool>(); return true;
-        case Engine::Json::value_t::number_integer: out = value.get<std::int64_t>() != 0; return true;
-        case Engine::Json::value_t::number_unsigned: out = value.get<std::uint64_t>() != 0; return true;
-        case Engine::Json::value_t::number_float: out = value.get<double>() != 0.0; return true;
+        case Engine::Json::value_t::boolean:
+            out = value.get<bool>();
+            return true;
+        case Engine::Json::value_t::number_integer:
+            out = value.get<std::int64_t>() != 0;
+            return true;
+        case Engine::Json::value_t::number_unsigned:
+            out = value.get<std::uint64_t>() != 0;
+            return true;
+        case Engine::Json::value_t::number_float:
+            out = value.get<double>() != 0.0;
+            return true;
         case Engine::Json::value_t::string: {
             const auto text = Trim(value.get_ref<const std::string&>());
-            if (EqualsIgnoreCase(text, "true")) out = true;
-            else if (EqualsIgnoreCase(text, "false")) out = false;
-            else return false;
+            if (EqualsIgnoreCase(text, "true"))
+                out = true;
+            else if (EqualsIgnoreCase(text, "false"))
+                out = false;
+            else
+                return false;
             return true;
         }
-        default: return false;
+        default:
+            return false;
     }
 }
 
-bool TryConvert(const Engine::Json& value, std::int32_t& out) { return ToInteger(value, out); }
-bool TryConvert(const Engine::Json& value, std::int64_t& out) { return ToInteger(value, out); }
+bool TryConvert(const Engine::Json& value, std::int32_t& out) {
+    return ToInteger(value, out);
+}
+bool TryConvert(const Engine::Json& value, std::int64_t& out) {
+    return ToInteger(value, out);
+}
 
 bool TryConvert(const Engine::Json& value, double& out) {
     switch (value.type()) {
         case Engine::Json::value_t::number_integer:
         case Engine::Json::value_t::number_unsigned:
-        case Engine::Json::value_t::number_float: out = value.get<double>(); return true;
-        case Engine::Json::value_t::boolean: out = value.get<bool>() ? 1.0 : 0.0; return true;
-        case Engine::Json::value_t::string: return ParseReal(value.get_ref<const std::string&>(), out);
-        default: return false;
+        case Engine::Json::value_t::number_float:
+            out = value.get<double>();
+            return true;
+        case Engine::Json::value_t::boolean:
+            out = value.get<bool>() ? 1.0 : 0.0;
+            return true;
+        case Engine::Json::value_t::string:
+            return ParseReal(value.get_ref<const std::string&>(), out);
+        default:
+            return false;
     }
 }
 
@@ -130,13 +159,22 @@ bool TryConvert(const Engine::Json& value, float& out) {
 
 bool TryConvert(const Engine::Json& value, std::optional<std::string>& out) {
     switch (value.type()) {
-        case Engine::Json::value_t::null: out.reset(); return true;
-        case Engine::Json::value_t::string: out = value.get<std::string>(); return true;
-        case Engine::Json::value_t::boolean: out = value.get<bool>() ? "true" : "false"; return true;
+        case Engine::Json::value_t::null:
+            out.reset();
+            return true;
+        case Engine::Json::value_t::string:
+            out = value.get<std::string>();
+            return true;
+        case Engine::Json::value_t::boolean:
+            out = value.get<bool>() ? "true" : "false";
+            return true;
         case Engine::Json::value_t::number_integer:
         case Engine::Json::value_t::number_unsigned:
-        case Engine::Json::value_t::number_float: out = value.dump(); return true;
-        default: return false;
+        case Engine::Json::value_t::number_float:
+            out = value.dump();
+            return true;
+        default:
+            return false;
     }
 }
 
@@ -176,6 +214,12 @@ void PorthexConfig::WarnConversion(std::string_view key, const char* typeName) {
     Engine::Log::Warning("Failed to convert value for key {0} to type {1}", key, typeName);
 }
 
-void PorthexConfig::ResetForTests() { State() = ConfigState{}; }
+void PorthexConfig::ResetForTests() {
+    State() = ConfigState{};
+}
 
 }  // namespace Porthex::Core::Runtime::Configs
+
+PORTHEX_RESET_FOR_TESTS(PorthexConfig) {
+    Porthex::Core::Runtime::Configs::PorthexConfig::ResetForTests();
+}

@@ -24,19 +24,24 @@ bool TryConvert(const Engine::Json& value, std::optional<std::string>& out);
 
 template <typename T>
 constexpr const char* TypeName() {
-    if constexpr (std::is_same_v<T, bool>) return "bool";
-    else if constexpr (std::is_same_v<T, std::int32_t>) return "int32";
-    else if constexpr (std::is_same_v<T, std::int64_t>) return "int64";
-    else if constexpr (std::is_same_v<T, float>) return "float";
-    else if constexpr (std::is_same_v<T, double>) return "double";
-    else return "string";
+    if constexpr (std::is_same_v<T, bool>)
+        return "bool";
+    else if constexpr (std::is_same_v<T, std::int32_t>)
+        return "int32";
+    else if constexpr (std::is_same_v<T, std::int64_t>)
+        return "int64";
+    else if constexpr (std::is_same_v<T, float>)
+        return "float";
+    else if constexpr (std::is_same_v<T, double>)
+        return "double";
+    else
+        return "string";
 }
 
 template <typename T>
 concept ConfigValue = std::is_same_v<T, bool> || std::is_same_v<T, std::int32_t> ||
-                      std::is_same_v<T, std::int64_t> || std::is_same_v<T, float> ||
-                      std::is_same_v<T, double> || std::is_same_v<T, std::string> ||
-                      std::is_same_v<T, std::optional<std::string>>;
+    std::is_same_v<T, std::int64_t> || std::is_same_v<T, float> || std::is_same_v<T, double> ||
+    std::is_same_v<T, std::string> || std::is_same_v<T, std::optional<std::string>>;
 }  // namespace detail
 
 class PorthexConfig {

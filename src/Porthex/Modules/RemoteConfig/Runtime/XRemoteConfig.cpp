@@ -1,5 +1,7 @@
 #include "Porthex/Modules/RemoteConfig/Runtime/XRemoteConfig.h"
 
+#include "Porthex/Core/Runtime/StaticState.h"
+
 #include "Porthex/Dependencies/FirebaseRemoteConfig/Mobile/Runtime/FirebaseRemoteConfigProvider.h"
 
 #include "engine/Core/Log.h"
@@ -12,6 +14,7 @@ struct XRemoteConfigHook {
 };
 
 void XRemoteConfig::Init() {
+    Engine::detail::AmbientTokenScope flows(_flows.Token());
     InitFlow().Forget();
 }
 
@@ -84,6 +87,8 @@ void XRemoteConfig::WarnPackaged(std::string_view key, std::string_view text) {
 }
 
 void XRemoteConfig::ResetForTests() {
+    _flows.Cancel();
+    _flows = {};
     _configProvider.reset();
     _defaultConfigs = {};
     _isInitialized = false;
@@ -93,4 +98,7 @@ void XRemoteConfig::ResetForTests() {
 
 ENGINE_STARTUP_HOOK(XRemoteConfig_Init) {
     Porthex::Modules::RemoteConfig::Runtime::XRemoteConfigHook::Init();
+}
+PORTHEX_RESET_FOR_TESTS(XRemoteConfig) {
+    Porthex::Modules::RemoteConfig::Runtime::XRemoteConfig::ResetForTests();
 }

@@ -65,6 +65,8 @@ private:
     static inline std::unique_ptr<IRemoteConfigProvider> _configProvider;
     static inline DefaultRemoteConfig _defaultConfigs;
     static inline bool _isInitialized = false;
+    // The start-up flows' lifetime: a reset for tests ends what an earlier start left waiting.
+    static inline Engine::CancellationSource _flows;
 };
 
 }  // namespace Porthex::Modules::RemoteConfig::Runtime

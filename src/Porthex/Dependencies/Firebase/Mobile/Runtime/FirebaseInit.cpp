@@ -1,7 +1,11 @@
 #include "Porthex/Dependencies/Firebase/Mobile/Runtime/FirebaseInit.h"
 
+#include "Porthex/Core/Runtime/StaticState.h"
+
 #include "engine/Core/Log.h"
 #include "engine/Core/StartupHooks.h"
+#include "sdk/Device/Profile.h"
+#include "sdk/Device/Worker.h"
 #include "sdk/Firebase/App.h"
 
 #include <exception>
@@ -9,6 +13,7 @@
 namespace Porthex::Dependencies::Firebase::Mobile::Runtime {
 
 void FirebaseInit::Init() {
+    Engine::detail::AmbientTokenScope flows(_flows.Token());
     InitAsync().Forget();
 }
 
@@ -31,4 +36,12 @@ Engine::Task<> FirebaseInit::InitAsync() {
 
 ENGINE_STARTUP_HOOK(FirebaseInit_Init) {
     Porthex::Dependencies::Firebase::Mobile::Runtime::FirebaseInit::Init();
+}
+PORTHEX_RESET_FOR_TESTS(FirebaseInit) {
+    Porthex::Dependencies::Firebase::Mobile::Runtime::FirebaseInit::ResetForTests();
+}
+// The device the stand-ins act out, and their thread: nothing of one test may complete into the next.
+PORTHEX_RESET_FOR_TESTS(SdkDevice) {
+    Sdk::Device::Worker::ResetForTests();
+    Sdk::Device::Profile::Reset();
 }

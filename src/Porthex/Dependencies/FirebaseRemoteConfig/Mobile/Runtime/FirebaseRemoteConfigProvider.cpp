@@ -1,5 +1,7 @@
 #include "Porthex/Dependencies/FirebaseRemoteConfig/Mobile/Runtime/FirebaseRemoteConfigProvider.h"
 
+#include "Porthex/Core/Runtime/StaticState.h"
+
 #include "Porthex/Dependencies/Firebase/Mobile/Runtime/FirebaseInit.h"
 #include "Porthex/Utils/Extensions.h"
 
@@ -79,3 +81,7 @@ std::optional<bool> FirebaseRemoteConfigProvider::GetBool(std::string_view key) 
 }
 
 }  // namespace Porthex::Dependencies::FirebaseRemoteConfig::Mobile::Runtime
+
+PORTHEX_RESET_FOR_TESTS(FirebaseRemoteConfigSdk) {
+    Sdk::Firebase::RemoteConfig::FirebaseRemoteConfig::ResetForTests();
+}

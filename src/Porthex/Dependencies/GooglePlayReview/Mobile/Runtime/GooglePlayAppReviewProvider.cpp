@@ -1,5 +1,7 @@
 #include "Porthex/Dependencies/GooglePlayReview/Mobile/Runtime/GooglePlayAppReviewProvider.h"
 
+#include "Porthex/Core/Runtime/StaticState.h"
+
 #include "Porthex/Utils/Extensions.h"
 
 #include "engine/Core/Log.h"
@@ -50,3 +52,7 @@ Engine::Task<bool> GooglePlayAppReviewProvider::RequestReviewFlow(std::shared_pt
 }
 
 }  // namespace Porthex::Dependencies::GooglePlayReview::Mobile::Runtime
+
+PORTHEX_RESET_FOR_TESTS(PlayReviewSdk) {
+    Sdk::PlayReview::ReviewManager::ResetForTests();
+}

@@ -1,5 +1,7 @@
 #include "Porthex/Dependencies/MobilePlatform/Mobile/Runtime/MobilePlatform.h"
 
+#include "Porthex/Core/Runtime/StaticState.h"
+
 #include "engine/Core/Log.h"
 #include "engine/Core/SystemLanguage.h"
 #include "sdk/Android/DesktopDevice.h"
@@ -80,3 +82,7 @@ void MobilePlatform::ResetForTests() {
 }
 
 }  // namespace Porthex::Dependencies::MobilePlatform::Mobile::Runtime
+
+PORTHEX_RESET_FOR_TESTS(AndroidDesktopDevice) {
+    Sdk::Android::DesktopDevice::ResetForTests();
+}

@@ -17,11 +17,17 @@ void CheckKey(std::string_view key) {
 
 }  // namespace
 
-Engine::Task<> MobileStorageProvider::Init() { co_return; }
+Engine::Task<> MobileStorageProvider::Init() {
+    co_return;
+}
 
-bool MobileStorageProvider::Has(std::string_view key) { return Prefs::HasKey(key); }
+bool MobileStorageProvider::Has(std::string_view key) {
+    return Prefs::HasKey(key);
+}
 
-void MobileStorageProvider::Delete(std::string_view key) { Prefs::DeleteKey(key); }
+void MobileStorageProvider::Delete(std::string_view key) {
+    Prefs::DeleteKey(key);
+}
 
 Engine::Task<> MobileStorageProvider::Save() {
     if (!Prefs::Save()) throw std::runtime_error("Preferences could not be written to disk");

@@ -1,0 +1,246 @@
+#include "engine/Audio/Audio.h"
+
+#include "engine/Core/Log.h"
+#include "engine/Core/Runtime.h"
+#include "engine/Core/Time.h"
+
+#include <SDL.h>
+#include <SDL_mixer.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <unordered_map>
+
+namespace Engine {
+namespace {
+
+// Generations are unique across backends, so a voice kept over a backend switch never matches.
+std::uint64_t NextGeneration() {
+    static std::uint64_t next = 0;
+    return ++next;
+}
+
+class MixerBackend final : public AudioBackend {
+public:
+    static constexpr int Channels = 32;
+
+    bool Open(std::string& error) {
+        if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
+            error = SDL_GetError();
+            return false;
+        }
+        if (Mix_OpenAudio(44100, MIX_DEFAULT_FORMAT, 2, 1024) != 0) {
+            error = Mix_GetError();
+            SDL_QuitSubSystem(SDL_INIT_AUDIO);
+            return false;
+        }
+        Mix_AllocateChannels(Channels);
+        _generations.assign(Channels, 0);
+        _open = true;
+        return true;
+    }
+
+    ~MixerBackend() override {
+        if (!_open) return;
+        Mix_HaltChannel(-1);
+        for (auto& [id, chunk] : _chunks) {
+            if (chunk.chunk) Mix_FreeChunk(chunk.chunk);
+        }
+        Mix_CloseAudio();
+        SDL_QuitSubSystem(SDL_INIT_AUDIO);
+    }
+
+    const char* name() const override { return _driver.c_str(); }
+    void SetDriverName(std::string n) { _driver = std::move(n); }
+
+    Voice Play(const std::shared_ptr<AudioClip>& clip, float volume, bool loop) override {
+        Mix_Chunk* chunk = ChunkFor(clip);
+        if (!chunk) return {};
+        const int channel = Mix_PlayChannel(-1, chunk, loop ? -1 : 0);
+        if (channel < 0 || channel >= static_cast<int>(_generations.size())) {
+            if (!_reportedBusy) Log::Warning("Audio: every channel is busy; a sound was dropped");
+            _reportedBusy = true;
+            return {};
+        }
+        Mix_Volume(channel, ToMixer(volume));
+        if (_paused) Mix_Pause(channel);
+        const auto generation = NextGeneration();
+        _generations[static_cast<std::size_t>(channel)] = generation;
+        return {channel, generation};
+    }
+
+    void Stop(Voice v) override {
+        if (Current(v)) Mix_HaltChannel(v.slot);
+    }
+    bool IsPlaying(Voice v) const override { return Current(v) && Mix_Playing(v.slot) != 0; }
+    void SetVolume(Voice v, float volume) override {
+        if (Current(v)) Mix_Volume(v.slot, ToMixer(volume));
+    }
+    void SetPaused(bool paused) override {
+        _paused = paused;
+        if (paused) Mix_Pause(-1);
+        else Mix_Resume(-1);
+    }
+
+private:
+    struct Chunk {
+        std::weak_ptr<AudioClip> clip;
+        Mix_Chunk* chunk = nullptr;
+    };
+
+    static int ToMixer(float volume) { return static_cast<int>(std::clamp(volume, 0.0f, 1.0f) * MIX_MAX_VOLUME + 0.5f); }
+
+    bool Current(Voice v) const {
+        return v.slot >= 0 && v.slot < static_cast<int>(_generations.size()) &&
+               _generations[static_cast<std::size_t>(v.slot)] == v.generation;
+    }
+
+    Mix_Chunk* ChunkFor(const std::shared_ptr<AudioClip>& clip) {
+        if (!clip || clip->file().empty()) return nullptr;
+        auto it = _chunks.find(clip->id());
+        if (it != _chunks.end()) return it->second.chunk;
+        Mix_Chunk* chunk = Mix_LoadWAV(clip->file().c_str());
+        if (!chunk) Log::Error("Audio: cannot decode {}: {}", clip->file().string(), Mix_GetError());
+        _chunks[clip->id()] = {clip, chunk};
+        return chunk;
+    }
+
+    bool _open = false;
+    bool _paused = false;
+    bool _reportedBusy = false;
+    std::string _driver = "SDL2_mixer";
+    std::vector<std::uint64_t> _generations;
+    std::unordered_map<std::uint64_t, Chunk> _chunks;
+};
+
+struct AudioState {
+    std::unique_ptr<AudioBackend> backend = std::make_unique<NullAudioBackend>();
+    bool paused = false;
+    std::uint64_t hooked = 0;  // the Runtime's id
+};
+
+AudioState& State() {
+    static AudioState s;
+    return s;
+}
+
+void EnsureHooked() {
+    auto& s = State();
+    auto* runtime = Runtime::Current();
+    if (!runtime || runtime->isShutDown() || runtime->id() == s.hooked) return;
+    s.hooked = runtime->id();
+    runtime->lateSystems.Subscribe([] { Audio::Update(Time::unscaledDeltaTime()); });
+    runtime->shuttingDown.Subscribe([] { State().hooked = 0; });
+}
+
+}  // namespace
+
+// ---- NullAudioBackend ----
+
+Voice NullAudioBackend::Play(const std::shared_ptr<AudioClip>& clip, float volume, bool loop) {
+    if (!clip) return {};
+    _played.push_back({clip->name(), volume, loop});
+    std::size_t slot = 0;
+    while (slot < _slots.size() && _slots[slot].playing) ++slot;
+    if (slot == _slots.size()) _slots.emplace_back();
+    auto& s = _slots[slot];
+    s.playing = clip->length() > 0.0f || loop;
+    s.loop = loop;
+    s.length = clip->length();
+    s.position = 0.0f;
+    s.volume = volume;
+    s.generation = NextGeneration();
+    return {static_cast<int>(slot), s.generation};
+}
+
+void NullAudioBackend::Stop(Voice v) {
+    if (v.slot < 0 || v.slot >= static_cast<int>(_slots.size())) return;
+    auto& s = _slots[static_cast<std::size_t>(v.slot)];
+    if (s.generation == v.generation) s.playing = false;
+}
+
+bool NullAudioBackend::IsPlaying(Voice v) const {
+    if (v.slot < 0 || v.slot >= static_cast<int>(_slots.size())) return false;
+    const auto& s = _slots[static_cast<std::size_t>(v.slot)];
+    return s.generation == v.generation && s.playing;
+}
+
+void NullAudioBackend::SetVolume(Voice v, float volume) {
+    if (v.slot < 0 || v.slot >= static_cast<int>(_slots.size())) return;
+    auto& s = _slots[static_cast<std::size_t>(v.slot)];
+    if (s.generation == v.generation) s.volume = volume;
+}
+
+void NullAudioBackend::Update(float unscaledSeconds) {
+    if (_paused) return;
+    for (auto& s : _slots) {
+        if (!s.playing || s.loop) continue;
+        s.position += unscaledSeconds;
+        if (s.position >= s.length) s.playing = false;
+    }
+}
+
+int NullAudioBackend::PlayingCount() const {
+    return static_cast<int>(std::count_if(_slots.begin(), _slots.end(), [](const Slot& s) { return s.playing; }));
+}
+
+// ---- Audio ----
+
+std::string Audio::UseMixer() {
+    auto& s = State();
+    s.backend.reset();
+    auto mixer = std::make_unique<MixerBackend>();
+    std::string error;
+    if (mixer->Open(error)) {
+        const char* driver = SDL_GetCurrentAudioDriver();
+        mixer->SetDriverName(driver ? driver : "SDL2_mixer");
+    } else {
+        // No sound card (or no sound server): SDL's dummy driver plays into nothing and keeps time.
+        Log::Warning("Audio: the default audio driver did not open ({}); using the dummy driver", error);
+        mixer.reset();
+        SDL_setenv("SDL_AUDIODRIVER", "dummy", 1);
+        mixer = std::make_unique<MixerBackend>();
+        if (mixer->Open(error)) {
+            mixer->SetDriverName("dummy");
+        } else {
+            Log::Error("Audio: the dummy driver did not open either ({}); sound is off", error);
+            mixer.reset();
+        }
+    }
+    if (mixer) s.backend = std::move(mixer);
+    else s.backend = std::make_unique<NullAudioBackend>();
+    s.backend->SetPaused(s.paused);
+    EnsureHooked();
+    return s.backend->name();
+}
+
+NullAudioBackend& Audio::UseNull() {
+    auto& s = State();
+    s.backend.reset();
+    auto null = std::make_unique<NullAudioBackend>();
+    auto& ref = *null;
+    s.backend = std::move(null);
+    s.paused = false;
+    return ref;
+}
+
+AudioBackend& Audio::backend() {
+    EnsureHooked();
+    return *State().backend;
+}
+
+NullAudioBackend* Audio::nullBackend() { return dynamic_cast<NullAudioBackend*>(State().backend.get()); }
+
+void Audio::SetPaused(bool paused) {
+    auto& s = State();
+    s.paused = paused;
+    s.backend->SetPaused(paused);
+}
+
+bool Audio::paused() { return State().paused; }
+
+void Audio::Update(float unscaledSeconds) { State().backend->Update(unscaledSeconds); }
+
+void Audio::Shutdown() { UseNull(); }
+
+}  // namespace Engine
