@@ -143,6 +143,23 @@ TEST_F(TaskTest, CompletionFromAnotherThreadResumesOnTheMainThreadAtTheNextDrain
     EXPECT_FALSE(source.SetResult(8)) << "only the first completion counts";
 }
 
+TEST_F(TaskTest, ACompletionArrivingAfterCancellationUnwindsTheWaiter) {
+    CompletionSource<int> source;
+    CancellationSource cancel;
+    bool wentOn = false;
+    auto flow = [](CompletionSource<int>* s, CancellationToken token, bool* after) -> Task<> {
+        co_await s->GetTask(token);
+        *after = true;
+    };
+    auto t = flow(&source, cancel.Token(), &wentOn);
+    cancel.Cancel();
+    std::thread worker([&] { source.SetResult(7); });  // posted; drained before the waits are ticked
+    worker.join();
+    world.Step();
+    EXPECT_TRUE(t.IsCanceled());
+    EXPECT_FALSE(wentOn);
+}
+
 TEST_F(TaskTest, CompletionSourceValueFlowsThroughAwaitingTasks) {
     CompletionSource<int> source;
     auto t = Outer(&source);
