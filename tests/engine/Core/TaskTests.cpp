@@ -258,6 +258,24 @@ TEST_F(TaskTest, RoutineStopsByHandleFromInsideAndOnDeactivateAndDestroy) {
     EXPECT_EQ(world.log().Count(LogLevel::Unhandled), 0);
 }
 
+TEST_F(TaskTest, EndedRoutinesAreForgotten) {
+    auto* w = world.scene().CreateObject("w").AddComponent<Worker>();
+    auto once = [](Worker* self) -> Task<> {
+        co_await NextFrame();
+        ++self->ticks;
+    };
+    for (int i = 0; i < 50; ++i) {
+        w->StartRoutine([&] { return once(w); });
+        world.Step();
+    }
+    EXPECT_EQ(w->ticks, 50);
+    EXPECT_EQ(w->RunningRoutineCount(), 0u);
+    auto other = w->StartRoutine([w] { return Worker::Count(w, {}); });
+    auto token = w->RoutineToken();
+    other.Stop();
+    EXPECT_FALSE(token.IsCancellationRequested()) << "stopping one routine leaves the component's token";
+}
+
 TEST_F(TaskTest, InvokeAndInvokeRepeatingRunInScaledTime) {
     auto* w = world.scene().CreateObject("w").AddComponent<Worker>();
     w->Invoke(&Worker::Ping, 0.5f);
