@@ -42,6 +42,8 @@ public:
 class ServicesFixture : public DataFixture {
 protected:
     ServicesFixture() {
+        // The world points Resources at the build's assets; these tests read only what they write.
+        Engine::Resources::SetRoot(root());
         Porthex::Modules::Storage::XStorage::ResetForTests();
         RunStartupHook("XStorage_Init");
         renderer = world.scene().CreateObject("MapRenderer").AddComponent<RecordingMapRenderer>();
