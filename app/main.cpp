@@ -5,6 +5,7 @@
 #include "engine/Core/Runtime.h"
 #include "engine/Core/SceneCatalog.h"
 #include "engine/Core/StartupHooks.h"
+#include "sdk/Device/Profile.h"
 
 #include <chrono>
 #include <cstdio>
@@ -19,6 +20,7 @@ namespace {
 
 struct Options {
     std::optional<std::filesystem::path> dataDir;
+    std::optional<std::filesystem::path> device;
     std::optional<long> frames;
     bool headless = false;
     std::string scene = "game";
@@ -29,6 +31,7 @@ void PrintHelp() {
         "Usage: delvik [options]\n"
         "  --help            show this help\n"
         "  --data-dir DIR    keep preferences and local logs in DIR\n"
+        "  --device FILE     device profile for the SDK stand-ins (default: the packaged one)\n"
         "  --frames N        run N frames, then exit\n"
         "  --headless        run with no window\n"
         "  --scene NAME      start a test scene instead of the game");
@@ -47,6 +50,10 @@ std::optional<Options> Parse(int argc, char** argv, int& exitCode) {
             const char* v = value();
             if (!v) break;
             o.dataDir = v;
+        } else if (a == "--device") {
+            const char* v = value();
+            if (!v) break;
+            o.device = v;
         } else if (a == "--frames") {
             const char* v = value();
             char* end = nullptr;
@@ -89,6 +96,8 @@ int main(int argc, char** argv) {
     const auto exeDir = std::filesystem::absolute(argv[0]).parent_path();
     Engine::Resources::SetRoot(Engine::Resources::FindDefaultRoot(exeDir));
     Engine::Prefs::Open(options->dataDir.value_or(DefaultDataDir()));
+    if (options->device) Sdk::Device::Profile::LoadFile(*options->device);
+    else Sdk::Device::Profile::LoadDefault(exeDir);
 
     Engine::Runtime runtime;
     Engine::StartupHooks::RunAll();
