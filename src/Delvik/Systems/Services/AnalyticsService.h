@@ -1,18 +1,20 @@
 #pragma once
-// The game's analytics events; the package queues what is sent before its back-ends are ready.
+// The game's analytics events (names and keys in Constants/Events.h); the package queues what is sent
+// before its back-ends are ready.
 #include "Porthex/Modules/Analytics/XAnalytics.h"
 
-#include <string>
+#include <string_view>
 
 namespace Delvik::Systems::Services {
 
 class AnalyticsService {
 public:
-    using Args = Porthex::Modules::Analytics::XAnalytics::Args;
+    // Keys in the caller's order; text values, or integers where an event carries a number.
+    using Args = Porthex::Modules::Analytics::AnalyticsArgs;
 
-    static void SendEvent(const std::string& name) { Porthex::Modules::Analytics::XAnalytics::Send(name); }
-    static void SendEvent(const std::string& name, Args args) {
-        Porthex::Modules::Analytics::XAnalytics::Send(name, std::move(args));
+    static void SendEvent(std::string_view name) { Porthex::Modules::Analytics::XAnalytics::Send(name); }
+    static void SendEvent(std::string_view name, const Args& args) {
+        Porthex::Modules::Analytics::XAnalytics::Send(name, args);
     }
 };
 
