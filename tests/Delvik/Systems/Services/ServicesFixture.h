@@ -41,9 +41,10 @@ public:
 
 class ServicesFixture : public DataFixture {
 protected:
-    ServicesFixture() {
-        // The world points Resources at the build's assets; these tests read only what they write.
-        Engine::Resources::SetRoot(root());
+    // Reads the data files the test writes, or with `packagedData` the game's own.
+    explicit ServicesFixture(bool packagedData = false) {
+        Engine::Resources::SetRoot(packagedData ? Engine::Resources::FindDefaultRoot(std::filesystem::current_path())
+                                                : root());
         Porthex::Modules::Storage::XStorage::ResetForTests();
         RunStartupHook("XStorage_Init");
         renderer = world.scene().CreateObject("MapRenderer").AddComponent<RecordingMapRenderer>();
