@@ -16,22 +16,25 @@ namespace {
 using namespace Delvik::Systems::Data::Models;
 using Delvik::Systems::Utils::MapStateExtensions;
 
-// The packaged map's shape: 8 x 8 cells, with stone, ores, a damaged-looking mix, chests and holes.
+// The packaged map's shape (8 x 8) and types, 30 layers deep: the real saves of the seed corpus start
+// above layer 25, and a shallower map keeps the runs fast. Holes and chests included.
 MapState MakeInitialMap() {
+    static constexpr const char* Types[] = {"grass", "dirt", "sand", "clay", "gravel", "stone", "coal_ore",
+                                            "copper_ore", "iron_ore", "gold_ore", "diamond_ore"};
     MapState map;
     map.width = 8;
     map.height = 8;
-    map.depth = 12;
+    map.depth = 30;
     map.mainPrefab = "Cube";
     map.blockStates.resize(static_cast<std::size_t>(map.width * map.height * map.depth));
     for (int z = 0; z < map.depth; ++z) {
         for (int x = 0; x < map.width; ++x) {
             for (int y = 0; y < map.height; ++y) {
                 BlockState& cell = map.At({.depth = z, .x = x, .y = y});
-                const int pick = (x * 7 + y * 3 + z) % 11;
+                const int pick = (x * 7 + y * 3 + z) % 13;
                 if (pick == 0) continue;  // a hole
-                cell.blockType = pick == 1 ? "chest" : pick < 5 ? "coal_ore" : z < 5 ? "dirt" : "stone";
-                cell.health = cell.maxHealth = pick == 1 ? 1.0f : 5.0f + static_cast<float>(z);
+                cell.blockType = pick == 1 ? "chest" : Types[(pick + z) % 11];
+                cell.health = cell.maxHealth = pick == 1 ? 1.0f : 3.0f + static_cast<float>(z);
                 cell.isAlive = true;
             }
         }
