@@ -22,9 +22,6 @@ function(delvik_link_whole target)
     get_target_property(kind ${lib} TYPE)
     if(kind STREQUAL "STATIC_LIBRARY")
       target_link_libraries(${target} PRIVATE "$<LINK_LIBRARY:WHOLE_ARCHIVE,${lib}>")
-      # The same library also arrives plainly through other modules' dependencies (porthex under
-      # delvik_game): link it whole everywhere, or CMake refuses the mix.
-      set_property(TARGET ${target} PROPERTY LINK_LIBRARY_OVERRIDE_${lib} WHOLE_ARCHIVE)
     else()
       target_link_libraries(${target} PRIVATE ${lib})
     endif()

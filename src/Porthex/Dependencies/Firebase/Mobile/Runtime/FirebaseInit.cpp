@@ -8,13 +8,16 @@
 
 namespace Porthex::Dependencies::Firebase::Mobile::Runtime {
 
-void FirebaseInit::Init() { InitAsync().Forget(); }
+void FirebaseInit::Init() {
+    InitAsync().Forget();
+}
 
 Engine::Task<> FirebaseInit::InitAsync() {
     try {
         const auto status = co_await Sdk::Firebase::FirebaseApp::CheckAndFixDependenciesAsync();
         if (status != Sdk::Firebase::DependencyStatus::Available)
-            Engine::Log::Error("Could not resolve all Firebase dependencies: {0}", Sdk::Firebase::ToString(status));
+            Engine::Log::Error("Could not resolve all Firebase dependencies: {0}",
+                               Sdk::Firebase::ToString(status));
     } catch (const Engine::OperationCanceled&) {
         throw;
     } catch (const std::exception& e) {
@@ -26,4 +29,6 @@ Engine::Task<> FirebaseInit::InitAsync() {
 
 }  // namespace Porthex::Dependencies::Firebase::Mobile::Runtime
 
-ENGINE_STARTUP_HOOK(FirebaseInit_Init) { Porthex::Dependencies::Firebase::Mobile::Runtime::FirebaseInit::Init(); }
+ENGINE_STARTUP_HOOK(FirebaseInit_Init) {
+    Porthex::Dependencies::Firebase::Mobile::Runtime::FirebaseInit::Init();
+}
