@@ -1,9 +1,6 @@
 #pragma once
 // Remotely configured values, read only once remote configuration is ready.
-#if __has_include("Porthex/Modules/RemoteConfig/Runtime/XRemoteConfig.h")
 #include "Porthex/Modules/RemoteConfig/Runtime/XRemoteConfig.h"
-#define DELVIK_TMP_REMOTE 1
-#endif
 
 #include <string_view>
 #include <type_traits>
@@ -12,23 +9,14 @@ namespace Delvik::Systems::Services {
 
 class ConfigService {
 public:
-#ifdef DELVIK_TMP_REMOTE
     static bool IsInitialized() { return Porthex::Modules::RemoteConfig::Runtime::XRemoteConfig::IsInitialized(); }
-#else
-    static bool IsInitialized() { return true; }
-#endif
 
     // The remote value, or `defaultValue` when there is none or it does not convert. Every remote
     // integer the game reads is a timer in seconds, so zero or less also answers the default: a zero
     // interval would spin a loop every frame.
     template <typename T>
     static T Get(std::string_view key, T defaultValue) {
-#ifdef DELVIK_TMP_REMOTE
         const T value = Porthex::Modules::RemoteConfig::Runtime::XRemoteConfig::Get<T>(key, defaultValue);
-#else
-        (void)key;
-        const T value = defaultValue;
-#endif
         if constexpr (std::is_integral_v<T> && !std::is_same_v<T, bool>) {
             if (value <= 0) return defaultValue;
         }

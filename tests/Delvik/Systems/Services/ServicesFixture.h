@@ -3,9 +3,16 @@
 // preferences, and a renderer stand-in on a scene object that records what it is asked to draw.
 #include "Delvik/Systems/Data/DataFixture.h"
 #include "Delvik/Systems/Rendering/IMapRenderer.h"
+#include "Porthex/Dependencies/Firebase/Mobile/Runtime/FirebaseInit.h"
+#include "Porthex/Modules/Platform/XPlatform.h"
+#include "Porthex/Modules/RemoteConfig/Runtime/XRemoteConfig.h"
 #include "Porthex/Modules/Storage/XStorage.h"
+#include "engine/Core/Json.h"
 #include "engine/Core/StartupHooks.h"
 #include "engine/Core/Time.h"
+#include "sdk/Device/Profile.h"
+#include "sdk/Device/Worker.h"
+#include "sdk/Firebase/RemoteConfig.h"
 #include "support/TestWorld.h"
 
 #include <string>
@@ -45,13 +52,36 @@ protected:
     explicit ServicesFixture(bool packagedData = false) {
         Engine::Resources::SetRoot(packagedData ? Engine::Resources::FindDefaultRoot(std::filesystem::current_path())
                                                 : root());
-        Porthex::Modules::Storage::XStorage::ResetForTests();
+        ResetPackage();
         RunStartupHook("XStorage_Init");
         renderer = world.scene().CreateObject("MapRenderer").AddComponent<RecordingMapRenderer>();
     }
     ~ServicesFixture() override {
-        Porthex::Modules::Storage::XStorage::ResetForTests();
+        ResetPackage();
         Engine::Time::SetTimeScale(1.0f);
+    }
+
+    // Remote configuration started on a device whose remote values are `remote`; answers once ready.
+    bool StartRemoteConfig(Engine::Json remote) {
+        Sdk::Device::Profile::Set({{"firebase", {{"remote", std::move(remote)}}}});
+        RunStartupHook("FirebaseInit_Init");
+        RunStartupHook("XRemoteConfig_Init");
+        return world.StepUntil([] { return Porthex::Modules::RemoteConfig::Runtime::XRemoteConfig::IsInitialized(); });
+    }
+    // Device services on a device whose system language is `systemLanguage`.
+    void StartPlatform(const std::string& systemLanguage) {
+        Sdk::Device::Profile::Set({{"systemLanguage", systemLanguage}});
+        RunStartupHook("XPlatform_Init");
+    }
+
+    static void ResetPackage() {
+        Sdk::Device::Worker::ResetForTests();
+        Sdk::Device::Profile::Reset();
+        Sdk::Firebase::RemoteConfig::FirebaseRemoteConfig::ResetForTests();
+        Porthex::Dependencies::Firebase::Mobile::Runtime::FirebaseInit::ResetForTests();
+        Porthex::Modules::RemoteConfig::Runtime::XRemoteConfig::ResetForTests();
+        Porthex::Modules::Platform::XPlatform::ResetForTests();
+        Porthex::Modules::Storage::XStorage::ResetForTests();
     }
 
     static void RunStartupHook(std::string_view name) {
