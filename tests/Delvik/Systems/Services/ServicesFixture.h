@@ -15,8 +15,10 @@
 #include "sdk/Firebase/RemoteConfig.h"
 #include "support/TestWorld.h"
 
+#include <chrono>
 #include <string>
 #include <string_view>
+#include <thread>
 #include <vector>
 
 namespace Testing {
@@ -66,7 +68,14 @@ protected:
         Sdk::Device::Profile::Set({{"firebase", {{"remote", std::move(remote)}}}});
         RunStartupHook("FirebaseInit_Init");
         RunStartupHook("XRemoteConfig_Init");
-        return world.StepUntil([] { return Porthex::Modules::RemoteConfig::Runtime::XRemoteConfig::IsInitialized(); });
+        // The SDK stand-in answers from its worker thread: give it real time, not only frames.
+        return world.StepUntil(
+            [] {
+                if (Porthex::Modules::RemoteConfig::Runtime::XRemoteConfig::IsInitialized()) return true;
+                std::this_thread::sleep_for(std::chrono::milliseconds(1));
+                return false;
+            },
+            5000);
     }
     // Device services on a device whose system language is `systemLanguage`.
     void StartPlatform(const std::string& systemLanguage) {
