@@ -32,7 +32,13 @@ void AutoSaveService::Destroy() {
         _saveStateTcs->Cancel();
         _saveStateTcs.reset();
     }
-    SaveAll(*_services);
+    try {
+        SaveAll(*_services);
+    } catch (...) {
+        // What was saved before the failure still goes to disk.
+        PrefsService::Save();
+        throw;
+    }
     PrefsService::Save();
 }
 

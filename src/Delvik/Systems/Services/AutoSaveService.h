@@ -29,7 +29,7 @@ public:
     // Registered twice, saved twice per pass. A participant that no longer exists is skipped.
     void RegisterService(std::weak_ptr<IAutoSave> autoSaveService);
     // Stops the loop, saves every participant and flushes. A participant's failure stops the remaining
-    // saves and reaches the caller.
+    // saves and reaches the caller, after what was saved before it is flushed.
     void Destroy();
 
 private:

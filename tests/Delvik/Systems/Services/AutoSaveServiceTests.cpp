@@ -118,6 +118,13 @@ TEST_F(AutoSaveServiceTest, AFailingParticipantEndsTheLoopButNotTheLastSave) {
     EXPECT_EQ(calls, OnePass);
 }
 
+TEST_F(AutoSaveServiceTest, ATeardownFailureStillFlushesWhatWasSavedBeforeIt) {
+    participants[1]->failOnSave = true;
+    EXPECT_THROW(service.Destroy(), std::runtime_error);
+    EXPECT_EQ(calls, (Saves{"map", "instruments"}));
+    EXPECT_EQ(OnDisk("map"), "1");
+}
+
 TEST_F(AutoSaveServiceTest, AParticipantThatIsGoneIsSkipped) {
     participants[0].reset();
     service.Initialize();
