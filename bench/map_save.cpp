@@ -27,8 +27,8 @@ using Data::Models::BlockState;
 using Data::Models::MapState;
 using Utils::MapStateExtensions;
 
-constexpr const char* Types[] = {"dirt",     "clay",       "gravel",   "stone",      "granite",    "slate",
-                                 "coal_ore", "copper_ore", "iron_ore", "silver_ore", "gold_ore",   "chest"};
+constexpr const char* Types[] = {"dirt",     "clay",       "gravel",   "stone",      "granite",  "slate",
+                                 "coal_ore", "copper_ore", "iron_ore", "silver_ore", "gold_ore", "chest"};
 
 // 8 x 8 x 100, a mix of types per layer, every third block of the window damaged.
 MapState PlayedMap() {
@@ -84,7 +84,8 @@ void WriteData(const std::filesystem::path& root) {
     };
     std::string types, layers;
     for (const char* id : Types) {
-        types += std::string(types.empty() ? "" : ",") + R"({"id": ")" + id + R"(", "durabilityMultiplier": 1.5)" +
+        types += std::string(types.empty() ? "" : ",") + R"({"id": ")" + id +
+                 R"(", "durabilityMultiplier": 1.5)" +
                  (std::string(id) == "chest" ? R"(, "isItem": true})" : "}");
     }
     for (int z = 0; z < 100; ++z) {
@@ -104,8 +105,10 @@ struct RecordParticipant : Services::AutoSaveService::IAutoSave {
     Data::Models::PlayerState player;
     bool writesInstruments = true;
     void Save() override {
-        if (writesInstruments) Services::PrefsService::SetSerializable("instruments_state", instruments);
-        else Services::PrefsService::SetSerializable("player_state", player);
+        if (writesInstruments)
+            Services::PrefsService::SetSerializable("instruments_state", instruments);
+        else
+            Services::PrefsService::SetSerializable("player_state", player);
     }
 };
 
@@ -127,12 +130,14 @@ void BM_AutoSavePass(benchmark::State& state) {
     auto instruments = std::make_shared<RecordParticipant>();
     for (const char* id : {"pickaxe", "shovel", "anvil", "tnt", "stickman"}) {
         Data::Models::InstrumentState s{id, true, 12, {}};
-        for (int p = 0; p < 5; ++p) s.perkStates.push_back({std::string(id) + "_perk_" + std::to_string(p), 3});
+        for (int p = 0; p < 5; ++p)
+            s.perkStates.push_back({std::string(id) + "_perk_" + std::to_string(p), 3});
         instruments->instruments.instrumentStates.push_back(s);
     }
     auto player = std::make_shared<RecordParticipant>();
     player->writesInstruments = false;
-    player->player = {123456, 789, {"dirt", "clay", "gravel", "stone", "coal_ore", "chest"}, {"attack", "upgrade"}};
+    player->player = {
+        123456, 789, {"dirt", "clay", "gravel", "stone", "coal_ore", "chest"}, {"attack", "upgrade"}};
 
     Services::AutoSaveService autoSave;
     autoSave.RegisterService(map);

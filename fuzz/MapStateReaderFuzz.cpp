@@ -4,10 +4,10 @@
 #include "Delvik/Systems/Utils/Base64.h"
 #include "Delvik/Systems/Utils/MapStateExtensions.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
-#include <algorithm>
 #include <exception>
 #include <span>
 #include <string_view>
@@ -19,8 +19,9 @@ using Delvik::Systems::Utils::MapStateExtensions;
 // The packaged map's shape (8 x 8) and types, 30 layers deep: the real saves of the seed corpus start
 // above layer 25, and a shallower map keeps the runs fast. Holes and chests included.
 MapState MakeInitialMap() {
-    static constexpr const char* Types[] = {"grass", "dirt", "sand", "clay", "gravel", "stone", "coal_ore",
-                                            "copper_ore", "iron_ore", "gold_ore", "diamond_ore"};
+    static constexpr const char* Types[] = {"grass",    "dirt",     "sand",       "clay",
+                                            "gravel",   "stone",    "coal_ore",   "copper_ore",
+                                            "iron_ore", "gold_ore", "diamond_ore"};
     MapState map;
     map.width = 8;
     map.height = 8;
@@ -65,8 +66,10 @@ void CheckRead(const MapState& initial, std::string_view text) {
         }
     }
     for (const BlockState& cell : map.blockStates) {
-        if (!(cell.health >= 0.0f && cell.health <= cell.maxHealth)) Fail("a cell's health lies outside 0..maximum");
-        if (cell.isAlive && (cell.blockType.empty() || cell.health <= 0.0f)) Fail("a living cell has no type or health");
+        if (!(cell.health >= 0.0f && cell.health <= cell.maxHealth))
+            Fail("a cell's health lies outside 0..maximum");
+        if (cell.isAlive && (cell.blockType.empty() || cell.health <= 0.0f))
+            Fail("a living cell has no type or health");
     }
     // What the game saves next must read back as it stands.
     const int start = firstLiving < 0 ? 0 : firstLiving;

@@ -51,8 +51,9 @@ int main(int argc, char** argv) {
         std::uint64_t seed;
         int clearTo;
     };
-    for (const auto& s : {Seed{"fresh", 0, 1, 0}, Seed{"short_session", 150, 2, 0}, Seed{"long_session", 900, 3, 0},
-                          Seed{"deep_session", 300, 4, 18}, Seed{"near_bottom", 200, 5, 117}}) {
+    for (const auto& s :
+         {Seed{"fresh", 0, 1, 0}, Seed{"short_session", 150, 2, 0}, Seed{"long_session", 900, 3, 0},
+          Seed{"deep_session", 300, 4, 18}, Seed{"near_bottom", 200, 5, 117}}) {
         // The stored text, and its bytes for the target's pass that reads the input as the byte stream.
         const std::string text = SaveAfter(s.hits, s.seed, s.clearTo);
         std::ofstream(out / s.name, std::ios::binary) << text;

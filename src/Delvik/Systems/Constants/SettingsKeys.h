@@ -14,10 +14,14 @@ enum class SettingsKeys : std::int32_t {
 
 constexpr std::string_view ToString(SettingsKeys key) {
     switch (key) {
-        case SettingsKeys::SoundEnabled: return "SoundEnabled";
-        case SettingsKeys::MusicEnabled: return "MusicEnabled";
-        case SettingsKeys::VibrationEnabled: return "VibrationEnabled";
-        case SettingsKeys::Language: return "Language";
+        case SettingsKeys::SoundEnabled:
+            return "SoundEnabled";
+        case SettingsKeys::MusicEnabled:
+            return "MusicEnabled";
+        case SettingsKeys::VibrationEnabled:
+            return "VibrationEnabled";
+        case SettingsKeys::Language:
+            return "Language";
     }
     return {};
 }

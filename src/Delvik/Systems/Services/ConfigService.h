@@ -9,7 +9,9 @@ namespace Delvik::Systems::Services {
 
 class ConfigService {
 public:
-    static bool IsInitialized() { return Porthex::Modules::RemoteConfig::Runtime::XRemoteConfig::IsInitialized(); }
+    static bool IsInitialized() {
+        return Porthex::Modules::RemoteConfig::Runtime::XRemoteConfig::IsInitialized();
+    }
 
     // The remote value, or `defaultValue` when there is none or it does not convert. Every remote
     // integer the game reads is a timer in seconds, so zero or less also answers the default: a zero

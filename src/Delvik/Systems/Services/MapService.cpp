@@ -54,7 +54,8 @@ std::shared_ptr<MapState> MapService::CreateInitialState(std::span<const BlockDu
                 auto& block = state->At(cell);
                 block = BlockState{};
                 if (const auto& type = map.WorldMatrix.At(cell)) {
-                    const float health = type->isItem ? 1.0f : durability->durability * type->durabilityMultiplier;
+                    const float health =
+                        type->isItem ? 1.0f : durability->durability * type->durabilityMultiplier;
                     block.blockType = type->id;
                     block.health = health;
                     block.maxHealth = health;

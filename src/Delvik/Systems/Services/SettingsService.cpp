@@ -12,22 +12,38 @@ using Constants::SettingsKeys;
 using UI::Settings::Scripts::Languages;
 
 namespace {
-std::string KeyOf(SettingsKeys key) { return std::string(Constants::ToString(key)); }
+std::string KeyOf(SettingsKeys key) {
+    return std::string(Constants::ToString(key));
+}
 }  // namespace
 
-bool SettingsService::GetSwitch(SettingsKeys key) { return PrefsService::GetBool(KeyOf(key), true); }
+bool SettingsService::GetSwitch(SettingsKeys key) {
+    return PrefsService::GetBool(KeyOf(key), true);
+}
 
 void SettingsService::SetSwitch(SettingsKeys key, bool value) {
     PrefsService::SetBool(KeyOf(key), value);
     OnSettingsUpdate.Raise(key);
 }
 
-bool SettingsService::IsSoundsEnabled() { return GetSwitch(SettingsKeys::SoundEnabled); }
-void SettingsService::SetSoundsEnabled(bool value) { SetSwitch(SettingsKeys::SoundEnabled, value); }
-bool SettingsService::IsMusicEnabled() { return GetSwitch(SettingsKeys::MusicEnabled); }
-void SettingsService::SetMusicEnabled(bool value) { SetSwitch(SettingsKeys::MusicEnabled, value); }
-bool SettingsService::IsVibrationEnabled() { return GetSwitch(SettingsKeys::VibrationEnabled); }
-void SettingsService::SetVibrationEnabled(bool value) { SetSwitch(SettingsKeys::VibrationEnabled, value); }
+bool SettingsService::IsSoundsEnabled() {
+    return GetSwitch(SettingsKeys::SoundEnabled);
+}
+void SettingsService::SetSoundsEnabled(bool value) {
+    SetSwitch(SettingsKeys::SoundEnabled, value);
+}
+bool SettingsService::IsMusicEnabled() {
+    return GetSwitch(SettingsKeys::MusicEnabled);
+}
+void SettingsService::SetMusicEnabled(bool value) {
+    SetSwitch(SettingsKeys::MusicEnabled, value);
+}
+bool SettingsService::IsVibrationEnabled() {
+    return GetSwitch(SettingsKeys::VibrationEnabled);
+}
+void SettingsService::SetVibrationEnabled(bool value) {
+    SetSwitch(SettingsKeys::VibrationEnabled, value);
+}
 
 Languages SettingsService::Language() {
     const auto stored = PrefsService::GetString(KeyOf(SettingsKeys::Language));

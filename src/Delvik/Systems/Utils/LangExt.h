@@ -8,7 +8,8 @@ namespace Delvik::Systems::Utils {
 
 struct LangExt {
     // The device language's English name onto the game's languages; English for anything else.
-    static constexpr UI::Settings::Scripts::Languages FromSystemLanguage(std::optional<std::string_view> systemLanguage) {
+    static constexpr UI::Settings::Scripts::Languages FromSystemLanguage(
+        std::optional<std::string_view> systemLanguage) {
         using UI::Settings::Scripts::Languages;
         if (!systemLanguage) return Languages::English;
         return UI::Settings::Scripts::ParseLanguage(*systemLanguage).value_or(Languages::English);

@@ -72,7 +72,8 @@ public:
         // A 32-bit length takes at most five groups.
         std::uint32_t length = 0;
         for (int shift = 0;; shift += 7) {
-            if (shift > 28) throw std::runtime_error("Too many bytes in what should have been a 7-bit encoded integer.");
+            if (shift > 28)
+                throw std::runtime_error("Too many bytes in what should have been a 7-bit encoded integer.");
             const std::uint8_t b = U8();
             length |= static_cast<std::uint32_t>(b & 0x7F) << shift;
             if ((b & 0x80) == 0) break;
@@ -103,8 +104,8 @@ std::string MapStateExtensions::ToByteBase64(const MapState& mapState, int depth
     CheckCellCount(mapState);
     if (depthLevel < 0 || layerCount < 0 ||
         static_cast<std::int64_t>(depthLevel) + layerCount > mapState.depth) {
-        throw std::out_of_range(fmt::format("map state window {}+{} lies outside a map of depth {}", depthLevel,
-                                            layerCount, mapState.depth));
+        throw std::out_of_range(fmt::format("map state window {}+{} lies outside a map of depth {}",
+                                            depthLevel, layerCount, mapState.depth));
     }
     const int endLayer = depthLevel + layerCount;
 
@@ -120,7 +121,8 @@ std::string MapStateExtensions::ToByteBase64(const MapState& mapState, int depth
                     indices.push_back(NoType);
                     continue;
                 }
-                auto [it, added] = paletteIndex.try_emplace(cell.blockType, static_cast<std::uint8_t>(palette.size()));
+                auto [it, added] =
+                    paletteIndex.try_emplace(cell.blockType, static_cast<std::uint8_t>(palette.size()));
                 if (added) {
                     if (palette.size() == MaxPaletteSize) {
                         throw std::length_error(
@@ -158,7 +160,8 @@ void MapStateExtensions::ApplyFromByteBase64(MapState& mapState, std::string_vie
     ByteReader in(bytes);
 
     const std::uint8_t version = in.U8();
-    if (version != Version) throw std::runtime_error(fmt::format("Unsupported map state version {0}", version));
+    if (version != Version)
+        throw std::runtime_error(fmt::format("Unsupported map state version {0}", version));
     const std::int32_t start = in.I32();
     const std::int32_t count = in.I32();
     std::vector<std::string> palette(in.U8());
@@ -166,8 +169,8 @@ void MapStateExtensions::ApplyFromByteBase64(MapState& mapState, std::string_vie
 
     CheckCellCount(mapState);
     if (start < 0 || count < 0 || static_cast<std::int64_t>(start) + count > mapState.depth) {
-        throw std::out_of_range(fmt::format("map state window {}+{} lies outside a map of depth {}", start, count,
-                                            mapState.depth));
+        throw std::out_of_range(fmt::format("map state window {}+{} lies outside a map of depth {}", start,
+                                            count, mapState.depth));
     }
     const std::size_t cellsPerLayer = static_cast<std::size_t>(mapState.width) * mapState.height;
     const std::size_t cellCount = cellsPerLayer * static_cast<std::size_t>(count);
@@ -188,7 +191,8 @@ void MapStateExtensions::ApplyFromByteBase64(MapState& mapState, std::string_vie
                                                 record.paletteIndex, palette.size()));
         }
         // Also refuses NaN: no comparison with it holds.
-        if (!(record.health >= 0.0f && record.health <= record.maxHealth && std::isfinite(record.maxHealth))) {
+        if (!(record.health >= 0.0f && record.health <= record.maxHealth &&
+              std::isfinite(record.maxHealth))) {
             throw std::out_of_range(
                 fmt::format("map state cell health {} outside 0..{}", record.health, record.maxHealth));
         }
@@ -217,7 +221,8 @@ void MapStateExtensions::ApplyFromByteBase64(MapState& mapState, std::string_vie
                 restored.maxHealth = undamaged ? cell.maxHealth : record.maxHealth;
                 // A living block needs a type and health: an undamaged record over a cell that the
                 // current data leaves empty would otherwise come back alive with no health to lose.
-                restored.isAlive = record.health > 0.0f && restored.health > 0.0f && !restored.blockType.empty();
+                restored.isAlive =
+                    record.health > 0.0f && restored.health > 0.0f && !restored.blockType.empty();
                 // A dead block keeps no health, or the next save would bring it back to life.
                 if (!restored.isAlive && !restored.blockType.empty()) restored.health = 0.0f;
                 cell = std::move(restored);

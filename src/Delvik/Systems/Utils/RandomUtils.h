@@ -21,7 +21,8 @@ struct RandomUtils {
 
     // A copy of a uniformly drawn element.
     template <typename Range>
-    static auto Random(const Range& items) -> std::optional<std::remove_cvref_t<decltype(*std::begin(items))>> {
+    static auto Random(const Range& items)
+        -> std::optional<std::remove_cvref_t<decltype(*std::begin(items))>> {
         const auto index = RandomIndex(items);
         if (!index) return std::nullopt;
         return *std::next(std::begin(items), static_cast<std::ptrdiff_t>(*index));

@@ -18,7 +18,9 @@ using Services::ConfigService;
 using ConfigServiceTest = Testing::ServicesFixture;
 
 TEST_F(ConfigServiceTest, TimersReadTheRemoteValueOrTheCodedDefault) {
-    ASSERT_TRUE(StartRemoteConfig({{"Inter_Timer", 45}, {"Review_Timer", 0}, {"Boost_Duration", -30},
+    ASSERT_TRUE(StartRemoteConfig({{"Inter_Timer", 45},
+                                   {"Review_Timer", 0},
+                                   {"Boost_Duration", -30},
                                    {"Boost_Banner_Duration", "soon"}}));
     struct Case {
         const char* key;
@@ -29,8 +31,8 @@ TEST_F(ConfigServiceTest, TimersReadTheRemoteValueOrTheCodedDefault) {
              {ConfigKeys::AutoSaveInterval, ConfigDefaults::AutoSaveInterval, 20},
              {ConfigKeys::AdsInterstitialDelay, ConfigDefaults::AdsInterstitialDelay, 350},
              {ConfigKeys::AdsInterstitialInterval, ConfigDefaults::AdsInterstitialInterval, 45},
-             {ConfigKeys::AppReviewTime, ConfigDefaults::AppReviewTime, 300},      // zero
-             {ConfigKeys::BoostDuration, ConfigDefaults::BoostDuration, 180},      // negative
+             {ConfigKeys::AppReviewTime, ConfigDefaults::AppReviewTime, 300},             // zero
+             {ConfigKeys::BoostDuration, ConfigDefaults::BoostDuration, 180},             // negative
              {ConfigKeys::BoostBannerDuration, ConfigDefaults::BoostBannerDuration, 60},  // not a number
          }) {
         EXPECT_EQ(ConfigService::Get(c.key, c.defaultValue), c.expected) << c.key;

@@ -42,7 +42,9 @@ protected:
         for (int z = 0; z < 12; ++z) {
             layers += z ? "," : "";
             layers += z < 6 ? R"({"mainBlockId": "dirt")" : R"({"mainBlockId": "stone")";
-            if (z == 2) layers += R"(, "additionalBlocks": [{"blockId": "chest", "coordinates": [{"x": 1, "y": 1}]}])";
+            if (z == 2)
+                layers +=
+                    R"(, "additionalBlocks": [{"blockId": "chest", "coordinates": [{"x": 1, "y": 1}]}])";
             layers += "}";
         }
         Write(Data::Loaders::MapLoader::MapFile, R"({"width": 3, "height": 2, "layers": [)" + layers + "]}");
@@ -72,7 +74,8 @@ protected:
         return {start, count};
     }
     static MapState Fresh() {
-        return *MapService::CreateInitialState(std::vector<Data::Models::BlockDurability>{{6, 10.0f}, {0, 5.0f}});
+        return *MapService::CreateInitialState(
+            std::vector<Data::Models::BlockDurability>{{6, 10.0f}, {0, 5.0f}});
     }
 
     MapService service{renderer};
@@ -106,7 +109,8 @@ TEST_F(MapServiceTest, FirstLivingLayerCountsItemsOnlyWhenAsked) {
 
 TEST_F(MapServiceTest, AliveBlocksRunXThenYAndSkipItemsDeadCellsAndLayersOutsideTheMap) {
     service.Initialize();
-    KillLayers(2, 3, [](int x, int y) { return (x == 2 && y == 1) || (x == 0 && y == 1) || (x == 1 && y == 1); });
+    KillLayers(2, 3,
+               [](int x, int y) { return (x == 2 && y == 1) || (x == 0 && y == 1) || (x == 1 && y == 1); });
     EXPECT_EQ(service.GetAliveBlocks(2), (std::vector<GridPoint>{{0, 1}, {2, 1}}));
     EXPECT_TRUE(service.GetAliveBlocks(-1).empty());
     EXPECT_TRUE(service.GetAliveBlocks(12).empty());
@@ -231,7 +235,9 @@ TEST_F(MapServiceTest, DamagedSavesAreLoggedAndLeaveTheFreshMap) {
         change(bytes);
         return ToBase64(bytes);
     };
-    auto putI32 = [](std::vector<std::uint8_t>& b, std::size_t at, std::int32_t v) { std::memcpy(&b[at], &v, 4); };
+    auto putI32 = [](std::vector<std::uint8_t>& b, std::size_t at, std::int32_t v) {
+        std::memcpy(&b[at], &v, 4);
+    };
     auto putF32 = [](std::vector<std::uint8_t>& b, std::size_t at, float v) { std::memcpy(&b[at], &v, 4); };
 
     struct Case {
@@ -247,18 +253,20 @@ TEST_F(MapServiceTest, DamagedSavesAreLoggedAndLeaveTheFreshMap) {
         {"truncated palette", ToBase64(std::span(goodBytes).first(13)), "end of the stream"},
         {"trailing bytes", patched([](auto& b) { b.push_back(0); }), "after its last cell"},
         {"palette index past the palette", patched([&](auto& b) { b[firstRecord] = 3; }), "palette index 3"},
-        {"layer count past the map", patched([&](auto& b) { putI32(b, 5, 11); }), "outside a map of depth 12"},
+        {"layer count past the map", patched([&](auto& b) { putI32(b, 5, 11); }),
+         "outside a map of depth 12"},
         {"negative start layer", patched([&](auto& b) { putI32(b, 1, -1); }), "outside a map of depth 12"},
         {"negative health", patched([&](auto& b) { putF32(b, firstRecord + 1, -1.0f); }), "health -1"},
-        {"health above maximum", patched([&](auto& b) { putF32(b, firstRecord + 1, 6.0f); }), "health 6 outside 0..5"},
+        {"health above maximum", patched([&](auto& b) { putF32(b, firstRecord + 1, 6.0f); }),
+         "health 6 outside 0..5"},
         {"NaN health", patched([&](auto& b) { putF32(b, firstRecord + 1, std::nanf("")); }), "health nan"},
-        {"infinite maximum",
-         patched([&](auto& b) {
+        {"infinite maximum", patched([&](auto& b) {
              putF32(b, firstRecord + 1, std::numeric_limits<float>::infinity());
              putF32(b, firstRecord + 5, std::numeric_limits<float>::infinity());
          }),
          "outside 0..inf"},
-        {"overlong id length", patched([](auto& b) { std::fill(b.begin() + 10, b.begin() + 16, 0xFF); }), "7-bit"},
+        {"overlong id length", patched([](auto& b) { std::fill(b.begin() + 10, b.begin() + 16, 0xFF); }),
+         "7-bit"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -273,7 +281,8 @@ TEST_F(MapServiceTest, DamagedSavesAreLoggedAndLeaveTheFreshMap) {
         EXPECT_EQ(loaded.CurrentState()->blockStates, Fresh().blockStates);
         EXPECT_EQ(events, std::vector<std::string>{"update"});
         EXPECT_EQ(world.log().CountContaining(Engine::LogLevel::Error, "load map state err: "), 1);
-        EXPECT_TRUE(world.log().Contains(c.expected)) << (world.log().Lines().empty() ? "" : world.log().Lines().back().text);
+        EXPECT_TRUE(world.log().Contains(c.expected))
+            << (world.log().Lines().empty() ? "" : world.log().Lines().back().text);
     }
     PrefsService::SetString(MapService::PrefMapState, good);
     MapService loaded{renderer};

@@ -34,17 +34,20 @@ public:
 
     void SetMap(std::shared_ptr<const Delvik::Systems::Data::Models::MapState>) override {}
     void SetVisibleDepthRange(int, int) override {}
-    void ReplaceBlock(int depth, int x, int y, std::shared_ptr<const Delvik::Systems::Data::Models::BlockType> type,
+    void ReplaceBlock(int depth, int x, int y,
+                      std::shared_ptr<const Delvik::Systems::Data::Models::BlockType> type,
                       const Delvik::Systems::Data::Models::BlockState& state) override {
         replaced.push_back({depth, x, y, type ? type->id : "", state});
     }
     void RemoveBlock(int, int, int) override {}
-    std::optional<Delvik::Systems::Data::Models::Cell> GetColliderPosition(const Engine::BoxCollider&) const override {
+    std::optional<Delvik::Systems::Data::Models::Cell> GetColliderPosition(
+        const Engine::BoxCollider&) const override {
         return std::nullopt;
     }
     void PulseBlock(int, int, int, float, float) override {}
     void HighlightBlock(int, int, int, glm::vec4, float) override {}
-    void HighlightBlocks(const std::vector<Delvik::Systems::Data::Models::Cell>&, glm::vec4, float) override {}
+    void HighlightBlocks(const std::vector<Delvik::Systems::Data::Models::Cell>&, glm::vec4, float) override {
+    }
     void FallBlock(int, int, int, int) override {}
 };
 
@@ -52,8 +55,8 @@ class ServicesFixture : public DataFixture {
 protected:
     // Reads the data files the test writes, or with `packagedData` the game's own.
     explicit ServicesFixture(bool packagedData = false) {
-        Engine::Resources::SetRoot(packagedData ? Engine::Resources::FindDefaultRoot(std::filesystem::current_path())
-                                                : root());
+        Engine::Resources::SetRoot(
+            packagedData ? Engine::Resources::FindDefaultRoot(std::filesystem::current_path()) : root());
         ResetPackage();
         RunStartupHook("XStorage_Init");
         renderer = world.scene().CreateObject("MapRenderer").AddComponent<RecordingMapRenderer>();

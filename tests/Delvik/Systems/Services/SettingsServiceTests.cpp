@@ -20,17 +20,22 @@ using Services::SettingsService;
 class SettingsServiceTest : public Testing::ServicesFixture {
 protected:
     SettingsServiceTest() {
-        subscription = Engine::ScopedSubscription(SettingsService::OnSettingsUpdate, [this](SettingsKeys key) {
-            // Handlers run after the store: what they read is the new value.
-            heard.push_back(std::string(Constants::ToString(key)) + "=" + Current(key));
-        });
+        subscription =
+            Engine::ScopedSubscription(SettingsService::OnSettingsUpdate, [this](SettingsKeys key) {
+                // Handlers run after the store: what they read is the new value.
+                heard.push_back(std::string(Constants::ToString(key)) + "=" + Current(key));
+            });
     }
     static std::string Current(SettingsKeys key) {
         switch (key) {
-            case SettingsKeys::SoundEnabled: return SettingsService::IsSoundsEnabled() ? "on" : "off";
-            case SettingsKeys::MusicEnabled: return SettingsService::IsMusicEnabled() ? "on" : "off";
-            case SettingsKeys::VibrationEnabled: return SettingsService::IsVibrationEnabled() ? "on" : "off";
-            case SettingsKeys::Language: return std::string(ToString(SettingsService::Language()));
+            case SettingsKeys::SoundEnabled:
+                return SettingsService::IsSoundsEnabled() ? "on" : "off";
+            case SettingsKeys::MusicEnabled:
+                return SettingsService::IsMusicEnabled() ? "on" : "off";
+            case SettingsKeys::VibrationEnabled:
+                return SettingsService::IsVibrationEnabled() ? "on" : "off";
+            case SettingsKeys::Language:
+                return std::string(ToString(SettingsService::Language()));
         }
         return "";
     }
@@ -44,8 +49,9 @@ TEST_F(SettingsServiceTest, DefaultsAreOnAndTheDeviceLanguageOrEnglish) {
         const char* device;
         Languages expected;
     };
-    for (const auto& c : {Case{"German", Languages::German}, Case{"Portuguese", Languages::Portuguese},
-                          Case{"ChineseSimplified", Languages::English}, Case{"Unknown", Languages::English}}) {
+    for (const auto& c :
+         {Case{"German", Languages::German}, Case{"Portuguese", Languages::Portuguese},
+          Case{"ChineseSimplified", Languages::English}, Case{"Unknown", Languages::English}}) {
         Porthex::Modules::Platform::XPlatform::ResetForTests();
         StartPlatform(c.device);
         EXPECT_EQ(SettingsService::Language(), c.expected) << c.device;

@@ -26,13 +26,21 @@ MapState FilledMap(int width, int height, int depth, const std::string& type = "
     return map;
 }
 
-BlockState& CellAt(MapState& map, int depth, int x, int y) { return map.At({.depth = depth, .x = x, .y = y}); }
+BlockState& CellAt(MapState& map, int depth, int x, int y) {
+    return map.At({.depth = depth, .x = x, .y = y});
+}
 
-std::vector<std::uint8_t> Bytes(const std::string& base64) { return FromBase64(base64); }
+std::vector<std::uint8_t> Bytes(const std::string& base64) {
+    return FromBase64(base64);
+}
 
 TEST(Base64Test, RoundTripsEveryTailLengthAndRefusesMalformedText) {
-    for (const auto& [bytes, text] : std::vector<std::pair<std::vector<std::uint8_t>, std::string>>{
-             {{}, ""}, {{'f'}, "Zg=="}, {{'f', 'o'}, "Zm8="}, {{'f', 'o', 'o'}, "Zm9v"}, {{0xFB, 0xFF}, "+/8="}}) {
+    for (const auto& [bytes, text] :
+         std::vector<std::pair<std::vector<std::uint8_t>, std::string>>{{{}, ""},
+                                                                        {{'f'}, "Zg=="},
+                                                                        {{'f', 'o'}, "Zm8="},
+                                                                        {{'f', 'o', 'o'}, "Zm9v"},
+                                                                        {{0xFB, 0xFF}, "+/8="}}) {
         EXPECT_EQ(ToBase64(bytes), text);
         EXPECT_EQ(FromBase64(text), bytes) << text;
     }
@@ -85,10 +93,14 @@ TEST(MapStateWriterTest, PaletteHoldsEachIdOnceInOrderOfFirstOccurrenceAcrossLay
     EXPECT_EQ(count, 2);
     ASSERT_EQ(bytes[9], 2);
     const std::string palette(bytes.begin() + 10, bytes.begin() + 10 + 1 + 8 + 1 + 5);
-    EXPECT_EQ(palette, std::string("\x08" "coal_ore" "\x05" "stone"));
+    EXPECT_EQ(palette, std::string("\x08"
+                                   "coal_ore"
+                                   "\x05"
+                                   "stone"));
     const std::size_t cells = 10 + palette.size();
     ASSERT_EQ(bytes.size(), cells + 4 * 9);
-    const std::vector<std::uint8_t> indices = {bytes[cells], bytes[cells + 9], bytes[cells + 18], bytes[cells + 27]};
+    const std::vector<std::uint8_t> indices = {bytes[cells], bytes[cells + 9], bytes[cells + 18],
+                                               bytes[cells + 27]};
     EXPECT_EQ(indices, (std::vector<std::uint8_t>{0, 1, 1, 0}));
 }
 
@@ -109,7 +121,8 @@ TEST(MapStateWriterTest, LongIdsTakeSeveralLengthBytesAndReadBack) {
 TEST(MapStateWriterTest, RefusesWindowsOutsideTheMapAndPalettesPastTheFormat) {
     const MapState map = FilledMap(2, 2, 4);
     for (auto [start, count] : {std::pair{-1, 1}, {0, -1}, {3, 2}, {4, 1}, {0, 5}}) {
-        EXPECT_THROW(MapStateExtensions::ToByteBase64(map, start, count), std::out_of_range) << start << '+' << count;
+        EXPECT_THROW(MapStateExtensions::ToByteBase64(map, start, count), std::out_of_range)
+            << start << '+' << count;
     }
     EXPECT_NO_THROW(MapStateExtensions::ToByteBase64(map, 4, 0));
 

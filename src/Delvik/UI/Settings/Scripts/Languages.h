@@ -19,20 +19,28 @@ enum class Languages : std::int32_t {
 };
 
 inline constexpr std::array<Languages, 8> AllLanguages = {
-    Languages::English, Languages::Russian, Languages::Turkish, Languages::Spanish,
-    Languages::Portuguese, Languages::Italian, Languages::German, Languages::French,
+    Languages::English,    Languages::Russian, Languages::Turkish, Languages::Spanish,
+    Languages::Portuguese, Languages::Italian, Languages::German,  Languages::French,
 };
 
 constexpr std::string_view ToString(Languages language) {
     switch (language) {
-        case Languages::English: return "English";
-        case Languages::Russian: return "Russian";
-        case Languages::Turkish: return "Turkish";
-        case Languages::Spanish: return "Spanish";
-        case Languages::Portuguese: return "Portuguese";
-        case Languages::Italian: return "Italian";
-        case Languages::German: return "German";
-        case Languages::French: return "French";
+        case Languages::English:
+            return "English";
+        case Languages::Russian:
+            return "Russian";
+        case Languages::Turkish:
+            return "Turkish";
+        case Languages::Spanish:
+            return "Spanish";
+        case Languages::Portuguese:
+            return "Portuguese";
+        case Languages::Italian:
+            return "Italian";
+        case Languages::German:
+            return "German";
+        case Languages::French:
+            return "French";
     }
     return {};
 }
