@@ -140,7 +140,9 @@ bool Prefs::Save() {
             value);
         values[key] = std::move(entry);
     }
-    const std::string text = Json{{"version", 1}, {"values", std::move(values)}}.dump(1);
+    // Text that is not UTF-8 is stored with replacement characters rather than losing the whole save.
+    const std::string text =
+        Json{{"version", 1}, {"values", std::move(values)}}.dump(1, ' ', false, Json::error_handler_t::replace);
 
     const auto file = FolderPath() / FileName;
     auto temp = file;

@@ -31,6 +31,15 @@ TEST_F(PrefsTest, TypedSlotsRoundTripThroughTheFile) {
     EXPECT_EQ(Prefs::GetString("empty", "default"), "");
 }
 
+TEST_F(PrefsTest, TextThatIsNotUtf8StillSaves) {
+    Prefs::SetString("bad", "ok\xff\xfe");
+    Prefs::SetInt("other", 5);
+    ASSERT_TRUE(Prefs::Save());
+    world.ReloadPrefs();
+    EXPECT_EQ(Prefs::GetInt("other"), 5);
+    EXPECT_EQ(Prefs::GetString("bad").rfind("ok", 0), 0u);
+}
+
 TEST_F(PrefsTest, OtherTypeOrMissingKeyAnswersTheDefault) {
     Prefs::SetString("k", "text");
     EXPECT_EQ(Prefs::GetInt("k", 7), 7);
