@@ -5,11 +5,15 @@
 #include "engine/Core/Runtime.h"
 #include "engine/Core/SceneCatalog.h"
 #include "engine/Core/StartupHooks.h"
+#include "engine/Render/GlBackend.h"
+#include "engine/Render/Graphics.h"
+#include "engine/Render/Window.h"
 
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -20,6 +24,7 @@ namespace {
 struct Options {
     std::optional<std::filesystem::path> dataDir;
     std::optional<long> frames;
+    std::optional<std::filesystem::path> screenshot;
     bool headless = false;
     std::string scene = "game";
 };
@@ -30,6 +35,7 @@ void PrintHelp() {
         "  --help            show this help\n"
         "  --data-dir DIR    keep preferences and local logs in DIR\n"
         "  --frames N        run N frames, then exit\n"
+        "  --screenshot FILE with --frames: write the last frame as PNG to FILE\n"
         "  --headless        run with no window\n"
         "  --scene NAME      start a test scene instead of the game");
 }
@@ -57,6 +63,10 @@ std::optional<Options> Parse(int argc, char** argv, int& exitCode) {
                 return std::nullopt;
             }
             o.frames = n;
+        } else if (a == "--screenshot") {
+            const char* v = value();
+            if (!v) break;
+            o.screenshot = v;
         } else if (a == "--scene") {
             const char* v = value();
             if (!v) break;
@@ -68,6 +78,16 @@ std::optional<Options> Parse(int argc, char** argv, int& exitCode) {
             exitCode = 2;
             return std::nullopt;
         }
+    }
+    if (o.screenshot && !o.frames) {
+        std::fprintf(stderr, "--screenshot needs --frames N\n");
+        exitCode = 2;
+        return std::nullopt;
+    }
+    if (o.screenshot && o.headless) {
+        std::fprintf(stderr, "--screenshot needs a window (drop --headless)\n");
+        exitCode = 2;
+        return std::nullopt;
     }
     return o;
 }
@@ -90,31 +110,57 @@ int main(int argc, char** argv) {
     Engine::Resources::SetRoot(Engine::Resources::FindDefaultRoot(exeDir));
     Engine::Prefs::Open(options->dataDir.value_or(DefaultDataDir()));
 
-    Engine::Runtime runtime;
-    Engine::StartupHooks::RunAll();
-    if (auto build = Engine::SceneCatalog::Find(options->scene)) {
-        build(runtime.scene());
-    } else if (options->scene != "game") {
-        std::string known;
-        for (const auto& n : Engine::SceneCatalog::Names()) known += " " + n;
-        std::fprintf(stderr, "Unknown scene '%s'; known:%s\n", options->scene.c_str(), known.c_str());
-        return 2;
+    std::unique_ptr<Engine::Window> window;
+    if (!options->headless) {
+        window = Engine::Window::Open({});
+        if (!window) {
+            Engine::Log::Error("No window could be opened; run with --headless to play without one");
+            return 1;
+        }
+        auto gl = std::make_unique<Engine::GlBackend>();
+        if (!gl->ok()) return 1;
+        Engine::Graphics::SetBackend(std::move(gl));
     }
-    Engine::Log::Info("Delvik running headless (no window yet); {}",
-                      options->frames ? "stopping after the requested frames" : "press Ctrl+C to stop");
 
-    using Clock = std::chrono::steady_clock;
-    constexpr auto frameBudget = std::chrono::microseconds(16'667);
-    auto last = Clock::now();
-    for (long frame = 0; !options->frames || frame < *options->frames; ++frame) {
-        if (runtime.quitRequested()) break;
-        const auto now = Clock::now();
-        const float delta = options->frames ? 1.0f / 60.0f : std::chrono::duration<float>(now - last).count();
-        last = now;
-        runtime.Frame(delta);
-        if (!options->frames) std::this_thread::sleep_until(now + frameBudget);
+    int status = 0;
+    {
+        Engine::Runtime runtime;
+        Engine::Graphics::EnsureHooked();
+        Engine::StartupHooks::RunAll();
+        if (auto build = Engine::SceneCatalog::Find(options->scene)) {
+            build(runtime.scene());
+        } else if (options->scene != "game") {
+            std::string known;
+            for (const auto& n : Engine::SceneCatalog::Names()) known += " " + n;
+            std::fprintf(stderr, "Unknown scene '%s'; known:%s\n", options->scene.c_str(), known.c_str());
+            return 2;
+        }
+        if (!window) {
+            Engine::Log::Info("Delvik running headless; {}",
+                              options->frames ? "stopping after the requested frames" : "press Ctrl+C to stop");
+        }
+
+        using Clock = std::chrono::steady_clock;
+        constexpr auto frameBudget = std::chrono::microseconds(16'667);  // the 60 fps cap
+        const bool paced = window || !options->frames;
+        auto last = Clock::now();
+        for (long frame = 0; !options->frames || frame < *options->frames; ++frame) {
+            const auto start = Clock::now();
+            if (window) window->PollEvents(runtime);
+            if (runtime.quitRequested()) break;
+            const float delta = options->frames ? 1.0f / 60.0f : std::chrono::duration<float>(start - last).count();
+            last = start;
+            runtime.Frame(delta);
+            if (options->screenshot && frame + 1 == *options->frames) {
+                if (!Engine::Graphics::Screenshot(*options->screenshot)) status = 1;
+            }
+            if (window) window->Present();
+            if (paced) std::this_thread::sleep_until(start + frameBudget);
+        }
+        runtime.Shutdown();
+        Engine::Prefs::Save();
     }
-    runtime.Shutdown();
-    Engine::Prefs::Save();
-    return 0;
+    Engine::Graphics::SetBackend(nullptr);  // frees GL objects while the context lives
+    window.reset();
+    return status;
 }

@@ -1,0 +1,197 @@
+#include "engine/Render/Graphics.h"
+
+#include "engine/Core/Log.h"
+#include "engine/Core/SceneObject.h"
+#include "engine/Render/Camera.h"
+#include "engine/Render/MeshFilter.h"
+#include "engine/Render/MeshRenderer.h"
+#include "engine/Render/Screen.h"
+#include "engine/Render/SystemHook.h"
+
+#include <algorithm>
+#include <set>
+#include <vector>
+
+namespace Engine {
+namespace {
+
+struct QueuedDraw {
+    std::shared_ptr<const Mesh> mesh;
+    int subMesh;
+    std::shared_ptr<const Material> material;
+    std::size_t first;   // into the frame's matrix store
+    std::size_t count;
+    bool colored;
+};
+
+struct PassEntry {
+    std::uint64_t id;
+    int order;
+    std::string name;
+    RenderPipeline::Pass run;
+};
+
+struct State {
+    std::unique_ptr<RenderBackend> backend = std::make_unique<NullBackend>();
+    std::vector<QueuedDraw> queue;
+    std::vector<glm::mat4> matrices;
+    std::vector<glm::vec4> colors;
+    std::vector<PassEntry> passes;  // sorted by order, stable
+    std::uint64_t nextPassId = 1;
+    LightData light;
+    std::set<std::uint64_t> warnedMaterials;
+    bool scenePassAdded = false;
+};
+
+State& S() {
+    static State state;
+    return state;
+}
+
+void DrawScene(const RenderContext& ctx) {
+    auto& s = S();
+    if (!ctx.camera) return;
+    ctx.backend.SetView(ctx.camera->viewData(), s.light);
+    for (MeshRenderer* r : MeshRenderer::Enabled()) {
+        auto* filter = r->sceneObject().GetComponent<MeshFilter>();
+        const auto& material = r->sharedMaterial();
+        if (!filter || !filter->sharedMesh || !material) continue;
+        const glm::mat4 m = r->transform().LocalToWorldMatrix();
+        for (std::size_t i = 0; i < filter->sharedMesh->subMeshCount(); ++i) {
+            ctx.backend.DrawMeshInstanced(filter->sharedMesh, static_cast<int>(i), material, {&m, 1}, {});
+        }
+    }
+    for (const auto& d : s.queue) {
+        std::span<const glm::mat4> m(s.matrices.data() + d.first, d.count);
+        std::span<const glm::vec4> c;
+        if (d.colored) c = std::span<const glm::vec4>(s.colors.data() + d.first, d.count);
+        ctx.backend.DrawMeshInstanced(d.mesh, d.subMesh, d.material, m, c);
+    }
+}
+
+SystemHook& Hook() {
+    static SystemHook hook([](Runtime& runtime) { runtime.renderSystems.Subscribe([] { Graphics::RenderFrame(); }); },
+                           [] {
+                               auto& s = S();
+                               s.queue.clear();
+                               s.matrices.clear();
+                               s.colors.clear();
+                           });
+    return hook;
+}
+
+}  // namespace
+
+void RenderPipeline::PassHandle::Reset() {
+    if (_id == 0) return;
+    std::erase_if(S().passes, [id = _id](const PassEntry& p) { return p.id == id; });
+    _id = 0;
+}
+
+RenderPipeline::PassHandle RenderPipeline::AddPass(int order, std::string name, Pass pass) {
+    auto& s = S();
+    const auto id = s.nextPassId++;
+    auto at = std::upper_bound(s.passes.begin(), s.passes.end(), order,
+                               [](int o, const PassEntry& p) { return o < p.order; });
+    s.passes.insert(at, PassEntry{id, order, std::move(name), std::move(pass)});
+    Graphics::EnsureHooked();
+    return PassHandle(id);
+}
+
+void Graphics::EnsureHooked() {
+    auto& s = S();
+    if (!s.scenePassAdded) {
+        s.scenePassAdded = true;
+        RenderPipeline::AddPass(RenderPipeline::SceneOrder, "Scene", DrawScene).Release();
+    }
+    Hook().Ensure();
+}
+
+void Graphics::DrawMeshInstanced(std::shared_ptr<const Mesh> mesh, int subMesh,
+                                 std::shared_ptr<const Material> material, std::span<const glm::mat4> matrices,
+                                 std::span<const glm::vec4> colors) {
+    auto& s = S();
+    if (!mesh || !material) {
+        Log::Error("DrawMeshInstanced needs a mesh and a material");
+        return;
+    }
+    if (subMesh < 0 || static_cast<std::size_t>(subMesh) >= mesh->subMeshCount()) {
+        Log::Error("DrawMeshInstanced: mesh '{}' has no sub-mesh {}", mesh->name, subMesh);
+        return;
+    }
+    if (!material->enableInstancing) {
+        if (s.warnedMaterials.insert(reinterpret_cast<std::uintptr_t>(material.get())).second)
+            Log::Error("DrawMeshInstanced: material '{}' does not enable instancing", material->name);
+        return;
+    }
+    if (!colors.empty() && colors.size() != matrices.size()) {
+        Log::Error("DrawMeshInstanced: {} colours for {} instances", colors.size(), matrices.size());
+        return;
+    }
+    if (matrices.empty()) return;
+    EnsureHooked();
+    const std::size_t first = s.matrices.size();
+    s.matrices.insert(s.matrices.end(), matrices.begin(), matrices.end());
+    if (!colors.empty()) {
+        s.colors.resize(first);
+        s.colors.insert(s.colors.end(), colors.begin(), colors.end());
+    }
+    s.queue.push_back(QueuedDraw{std::move(mesh), subMesh, std::move(material), first, matrices.size(), !colors.empty()});
+}
+
+RenderBackend& Graphics::backend() { return *S().backend; }
+
+void Graphics::SetBackend(std::unique_ptr<RenderBackend> backend) {
+    S().backend = backend ? std::move(backend) : std::make_unique<NullBackend>();
+}
+
+NullBackend* Graphics::nullBackend() { return dynamic_cast<NullBackend*>(S().backend.get()); }
+
+LightData& Graphics::light() { return S().light; }
+
+void Graphics::RenderFrame() {
+    auto& s = S();
+    Camera* camera = Camera::main();
+    RenderBackend& backend = *s.backend;
+    const glm::vec4 clear = camera ? camera->backgroundColor : glm::vec4(0.0f, 0.0f, 0.0f, 1.0f);
+    backend.BeginFrame(Screen::width(), Screen::height(), clear);
+    RenderContext ctx{Screen::width(), Screen::height(), backend, camera, backend.usesOpenGl()};
+    // A pass may add or remove passes: walk a snapshot of the ids.
+    std::vector<std::uint64_t> ids;
+    ids.reserve(s.passes.size());
+    for (const auto& p : s.passes) ids.push_back(p.id);
+    for (auto id : ids) {
+        auto it = std::find_if(s.passes.begin(), s.passes.end(), [id](const PassEntry& p) { return p.id == id; });
+        if (it == s.passes.end()) continue;
+        auto run = it->run;  // the pass may remove itself while it runs
+        const std::string name = it->name;
+        try {
+            run(ctx);
+        } catch (...) {
+            Log::Unhandled(fmt::format("render pass '{}'", name), std::current_exception());
+        }
+    }
+    backend.EndFrame();
+    s.queue.clear();
+    s.matrices.clear();
+    s.colors.clear();
+}
+
+bool Graphics::Screenshot(const std::filesystem::path& file) {
+    int w = 0, h = 0;
+    std::vector<std::uint8_t> rgba;
+    if (!backend().ReadPixels(w, h, rgba)) {
+        Log::Error("Screenshot: the {} renderer has no pixels to write", backend().name());
+        return false;
+    }
+    // A window has no translucency; the file should not either.
+    for (std::size_t i = 3; i < rgba.size(); i += 4) rgba[i] = 255;
+    if (!WritePng(file, w, h, rgba.data())) {
+        Log::Error("Screenshot: could not write {}", file.string());
+        return false;
+    }
+    Log::Info("Screenshot written to {} ({}x{})", file.string(), w, h);
+    return true;
+}
+
+}  // namespace Engine

@@ -1,0 +1,12 @@
+#include "engine/Render/Screen.h"
+
+#include <algorithm>
+
+namespace Engine {
+
+void Screen::SetSize(int width, int height) {
+    _width = std::max(1, width);
+    _height = std::max(1, height);
+}
+
+}  // namespace Engine

@@ -1,0 +1,53 @@
+#pragma once
+// The game's window: an SDL2 window with an OpenGL 3.3 core context (libepoxy loads the entry points),
+// high-DPI aware, vsync when the driver allows it. PollEvents feeds the Runtime: mouse and touch go to
+// Input, a resize to Screen, minimising or hiding the window (or it losing focus) pauses the app and
+// restoring it resumes, and the close button asks the loop to quit. One window at a time.
+#include <glm/glm.hpp>
+
+#include <memory>
+#include <string>
+
+struct SDL_Window;
+
+namespace Engine {
+
+class Runtime;
+
+class Window {
+public:
+    struct Options {
+        std::string title = "Delvik";
+        int width = 540;
+        int height = 960;
+        bool resizable = true;
+        bool vsync = true;
+    };
+
+    // Nullptr, with an error line, when SDL or the GL context cannot be set up.
+    static std::unique_ptr<Window> Open(const Options& options);
+    ~Window();
+    Window(const Window&) = delete;
+    Window& operator=(const Window&) = delete;
+
+    void PollEvents(Runtime& runtime);
+    void Present();
+
+    glm::ivec2 drawableSize() const;
+    glm::ivec2 windowSize() const;
+    bool vsync() const { return _vsync; }
+    SDL_Window* native() const { return _window; }
+
+private:
+    Window() = default;
+    void UpdatePause(Runtime& runtime);
+    void UpdateScreen();
+    glm::vec2 ToPixels(int x, int y) const;  // window points, top-left origin -> pixels, bottom-left
+
+    SDL_Window* _window = nullptr;
+    void* _context = nullptr;
+    bool _vsync = false;
+    bool _minimized = false, _hidden = false, _unfocused = false;
+};
+
+}  // namespace Engine
