@@ -86,6 +86,7 @@ protected:
 
 private:
     friend class LayoutRebuilder;
+    friend class LayoutGroup;
     friend class Canvas;
     glm::vec2 ParentSize() const;
 
