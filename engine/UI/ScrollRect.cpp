@@ -45,13 +45,15 @@ void ScrollRect::SetVerticalNormalizedPosition(float v) { SetOffset((1.0f - std:
 
 void ScrollRect::OnPointerDown(PointerEventData&) { _velocity = 0.0f; }
 
-void ScrollRect::OnBeginDrag(PointerEventData&) {
+void ScrollRect::OnBeginDrag(PointerEventData& e) {
     _dragging = true;
     _velocity = 0.0f;
     if (!_topKnown && content) {
         _topY = content->anchoredPosition().y;
         _topKnown = true;
     }
+    // The content follows the finger from where it went down, not from where the drag was recognised.
+    SetOffset(Offset() + ToViewportUnits(e.position.y - e.pressPosition.y));
 }
 
 void ScrollRect::OnDrag(PointerEventData& e) {
