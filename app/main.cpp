@@ -8,6 +8,7 @@
 #include "engine/Render/GlBackend.h"
 #include "engine/Render/Graphics.h"
 #include "engine/Render/Window.h"
+#include "engine/Audio/Audio.h"
 
 #include <chrono>
 #include <cstdio>
@@ -120,6 +121,7 @@ int main(int argc, char** argv) {
         auto gl = std::make_unique<Engine::GlBackend>();
         if (!gl->ok()) return 1;
         Engine::Graphics::SetBackend(std::move(gl));
+        Engine::Audio::UseMixer();
     }
 
     int status = 0;
@@ -160,6 +162,7 @@ int main(int argc, char** argv) {
         runtime.Shutdown();
         Engine::Prefs::Save();
     }
+    Engine::Audio::Shutdown();
     Engine::Graphics::SetBackend(nullptr);  // frees GL objects while the context lives
     window.reset();
     return status;
