@@ -58,7 +58,7 @@ Bounds BoxCollider::bounds() const {
 }
 
 void BoxCollider::OnEnable() {
-    if (auto* body = sceneObject().GetComponent<Rigidbody>(); body && body->_native->body) body->Attach(*this);
+    if (auto* body = PhysicsWorld::Get().BodyOn(sceneObject()); body && body->_native->body) body->Attach(*this);
     else PhysicsWorld::Get().AddStatic(*this);
 }
 

@@ -101,14 +101,31 @@ bool Physics::Raycast(const Ray& ray, RaycastHit& hit, float maxDistance, int la
     if (!(dirLength > 0.0f) || !(maxDistance > 0.0f)) return false;
     const glm::vec3 dir = ray.direction / dirLength;
     const float length = std::min(maxDistance, MaxRayLength);
-    const btVector3 from = ToBt(ray.origin), to = ToBt(ray.origin + dir * length);
+    // Clip the ray to the space that holds colliders: a ray thousands of units long loses precision.
+    btVector3 lo, hi;
+    world.world().getBroadphase()->getBroadphaseAabb(lo, hi);
+    float enter = 0.0f, exit = length;
+    for (int axis = 0; axis < 3; ++axis) {
+        const float o = ray.origin[axis], d = dir[axis];
+        const float a = lo[axis] - 0.5f, b = hi[axis] + 0.5f;
+        if (std::abs(d) < 1e-12f) {
+            if (o < a || o > b) return false;
+            continue;
+        }
+        float t0 = (a - o) / d, t1 = (b - o) / d;
+        if (t0 > t1) std::swap(t0, t1);
+        enter = std::max(enter, t0);
+        exit = std::min(exit, t1);
+    }
+    if (!(enter <= exit)) return false;
+    const btVector3 from = ToBt(ray.origin + dir * enter), to = ToBt(ray.origin + dir * exit);
     NearestRay result(layerMask);
     world.world().rayTest(from, to, result);
     if (!result.hasHit()) return false;
     BoxCollider* collider = ColliderOf(result.m_collisionObject, result.child);
     if (!collider) return false;
     hit.collider = collider;
-    hit.distance = result.m_closestHitFraction * length;
+    hit.distance = enter + result.m_closestHitFraction * (exit - enter);
     hit.point = ray.origin + dir * hit.distance;
     hit.normal = glm::normalize(ToGlm(result.normal));
     return true;

@@ -134,11 +134,18 @@ void PhysicsWorld::AddBody(Rigidbody& b) {
     b.Rebuild();
     n.slot = static_cast<std::ptrdiff_t>(_bodies.size());
     _bodies.push_back(&b);
+    _bodyOn.emplace(&b.sceneObject(), &b);
     LiftOutOfStatics(b);
+}
+
+Rigidbody* PhysicsWorld::BodyOn(const SceneObject& o) const {
+    auto it = _bodyOn.find(&o);
+    return it == _bodyOn.end() ? nullptr : it->second;
 }
 
 void PhysicsWorld::RemoveBody(Rigidbody& b) {
     auto& n = *b._native;
+    if (auto it = _bodyOn.find(&b.sceneObject()); it != _bodyOn.end() && it->second == &b) _bodyOn.erase(it);
     if (n.body) {
         b._velocity = ToGlm(n.body->getLinearVelocity());
         _world->removeRigidBody(n.body.get());

@@ -7,6 +7,7 @@
 #include <glm/gtc/quaternion.hpp>
 
 #include <memory>
+#include <unordered_map>
 #include <vector>
 
 namespace Engine {
@@ -42,6 +43,9 @@ public:
     void RefreshStatic(BoxCollider& c, bool force);
     void AddBody(Rigidbody& b);
     void RemoveBody(Rigidbody& b);
+    // The body in the world on this object, if any (a map, not a component search: holders carry
+    // hundreds of colliders).
+    Rigidbody* BodyOn(const SceneObject& o) const;
 
     void FixedUpdate();  // the Runtime's fixed phase
     void Simulate(float seconds);
@@ -66,6 +70,7 @@ private:
     std::unique_ptr<btDiscreteDynamicsWorld> _world;
     std::vector<BoxCollider*> _statics;
     std::vector<Rigidbody*> _bodies;
+    std::unordered_map<const SceneObject*, Rigidbody*> _bodyOn;
     float _accumulator = 0.0f;
 };
 

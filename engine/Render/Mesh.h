@@ -59,8 +59,12 @@ public:
 
     // A unit cube centred on the origin; each face carries the whole texture.
     static std::shared_ptr<Mesh> CreateCube();
-    // An axis-aligned box with per-face UVs spanning the whole texture.
-    static void AppendBox(Mesh& mesh, const glm::vec3& center, const glm::vec3& size);
+    // An axis-aligned box; each face maps the UV rectangle [uvMin, uvMax] upright, as seen from outside.
+    static void AppendBox(Mesh& mesh, const glm::vec3& center, const glm::vec3& size,
+                          const glm::vec2& uvMin = glm::vec2(0.0f), const glm::vec2& uvMax = glm::vec2(1.0f));
+    // The UV (0..1) of a point on an axis face, `local` running -0.5..0.5 across the face: the texture
+    // stands upright on side faces and reads left to right from outside.
+    static glm::vec2 FaceUv(const glm::vec3& normal, const glm::vec3& local);
 
 private:
     std::uint64_t _id;

@@ -1,5 +1,7 @@
 #include "Delvik/Scene/CubeField.h"
 
+#include "Delvik/Scene/BlockMeshes.h"
+
 #include "engine/Core/Log.h"
 #include "engine/Core/Scene.h"
 #include "engine/Core/SceneObject.h"
@@ -61,7 +63,6 @@ void CubeField::Build(const Options& options) {
     _batches.clear();
     _colliderCells.clear();
     if (auto* holder = sceneObject().FindChild("Colliders")) Engine::Destroy(*holder);
-    _mesh = Engine::Mesh::CreateCube();
     const int W = std::max(1, options.width), H = std::max(1, options.height), D = std::max(1, options.depth);
     _cells.assign(static_cast<std::size_t>(W) * H * D, std::string());
     unsigned rng = options.seed * 2654435761u + 1u;
@@ -103,13 +104,27 @@ void CubeField::Build(const Options& options) {
             for (int d = 0; d < D; ++d) {
                 const auto& type = _cells[index(d, x, y)];
                 if (type.empty()) continue;
-                auto it = std::find_if(_batches.begin(), _batches.end(), [&](const Batch& b) { return b.texture == type; });
+                // Worn blocks on the surface show the damage stages; chests their own mesh.
+                std::shared_ptr<Engine::Mesh> mesh = BlockMeshes::Cube();
+                const unsigned wear = (static_cast<unsigned>(x) * 73u + static_cast<unsigned>(y) * 151u + d * 7u) % 100u;
+                if (type == "chest") mesh = BlockMeshes::Chest();
+                else if (seenFromAbove && wear < 7) mesh = BlockMeshes::Chipped();
+                else if (seenFromAbove && wear < 12) mesh = BlockMeshes::Cracked();
+                auto it = std::find_if(_batches.begin(), _batches.end(),
+                                       [&](const Batch& b) { return b.texture == type && b.mesh == mesh; });
                 if (it == _batches.end()) {
-                    Batch b{type, std::make_shared<Engine::Material>(), {}};
-                    b.material->name = type;
-                    b.material->enableInstancing = true;
-                    b.material->mainTexture = Engine::Texture::Load("Blocks/Textures/" + type);
-                    _batches.push_back(std::move(b));
+                    // One material per texture, shared by its meshes.
+                    auto same = std::find_if(_batches.begin(), _batches.end(), [&](const Batch& b) { return b.texture == type; });
+                    std::shared_ptr<Engine::Material> material;
+                    if (same != _batches.end()) {
+                        material = same->material;
+                    } else {
+                        material = std::make_shared<Engine::Material>();
+                        material->name = type;
+                        material->enableInstancing = true;
+                        material->mainTexture = Engine::Texture::Load("Blocks/Textures/" + type);
+                    }
+                    _batches.push_back(Batch{type, mesh, material, {}});
                     it = _batches.end() - 1;
                 }
                 const Cell cell{d, x, y};
@@ -145,8 +160,8 @@ std::optional<CubeField::Cell> CubeField::CellOf(const Engine::BoxCollider& coll
 }
 
 CubeField::Cell CubeField::SampleCell() const {
-    // The top of the column a quarter of the way in from the near corner: on the rim, not in the pit.
-    const int x = std::max(0, _options.width / 5), y = std::max(0, _options.height / 5);
+    // Near the corner that faces the camera, so nothing stands in front of its top.
+    const int x = std::max(0, _options.width / 8), y = std::max(0, _options.height / 6);
     for (int d = 0; d < _options.depth; ++d) {
         if (BlockAt({d, x, y})) return {d, x, y};
     }
@@ -174,9 +189,9 @@ void CubeField::FrameCamera(Engine::Camera& camera, int width, int height, int d
 void CubeField::Update() {
     for (const auto& b : _batches) {
         if (_options.instanced) {
-            Engine::Graphics::DrawMeshInstanced(_mesh, 0, b.material, b.matrices);
+            Engine::Graphics::DrawMeshInstanced(b.mesh, 0, b.material, b.matrices);
         } else {
-            for (const auto& m : b.matrices) Engine::Graphics::DrawMeshInstanced(_mesh, 0, b.material, {&m, 1});
+            for (const auto& m : b.matrices) Engine::Graphics::DrawMeshInstanced(b.mesh, 0, b.material, {&m, 1});
         }
     }
     if (!Engine::Input::GetMouseButtonDown(0)) return;

@@ -63,13 +63,13 @@ protected:
 private:
     struct Batch {
         std::string texture;
+        std::shared_ptr<Engine::Mesh> mesh;
         std::shared_ptr<Engine::Material> material;
         std::vector<glm::mat4> matrices;
     };
     std::string Pick(int depth, int x, int y, unsigned& rng) const;
 
     Options _options;
-    std::shared_ptr<Engine::Mesh> _mesh;
     std::vector<Batch> _batches;
     std::vector<std::string> _cells;  // texture per cell, "" when dug out
     std::unordered_map<const Engine::BoxCollider*, Cell> _colliderCells;
