@@ -117,7 +117,8 @@ void Text::Populate(QuadSink& sink, glm::vec4 tint) {
             const float k = g.size / static_cast<float>(px);
             const glm::vec2 p0 = g.pen + offset + image.min * k;
             const glm::vec2 p1 = g.pen + offset + image.max * k;
-            glm::vec4 c = useGlyphColor ? g.color * base : glm::vec4(glm::vec3(colorOverride), colorOverride.a * base.a);
+            glm::vec4 c = glm::vec4(glm::vec3(colorOverride), colorOverride.a * base.a);
+            if (useGlyphColor) c = g.colored ? glm::vec4(glm::vec3(g.color), g.color.a * base.a) : base;
             const UIVertex v[4] = {
                 {{p0.x, p0.y}, {image.uv.x, image.uv.y}, c},
                 {{p0.x, p1.y}, {image.uv.x, image.uv.w}, c},

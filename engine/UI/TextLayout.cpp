@@ -107,7 +107,7 @@ std::vector<StyledChar> ParseRichText(std::string_view text, const TextStyle& st
         }
         const std::uint32_t cp = NextCodepoint(text, i);
         if (cp == '\r') continue;
-        out.push_back({cp, boldDepth > 0, sizes.back(), colors.back()});
+        out.push_back({cp, boldDepth > 0, sizes.back(), colors.back(), colors.size() > 1});
     }
     return out;
 }
@@ -201,7 +201,7 @@ TextLayoutResult LayoutText(std::string_view text, const TextStyle& style, const
         float x = rect.x + (rect.width - line.width) * hAlign;
         for (std::size_t k = line.begin; k < line.end; ++k) {
             const auto& c = chars[k];
-            if (!IsSpace(c.codepoint)) result.glyphs.push_back({c.codepoint, fontOf(c), c.size, {x, baseline}, c.color});
+            if (!IsSpace(c.codepoint)) result.glyphs.push_back({c.codepoint, fontOf(c), c.size, {x, baseline}, c.color, c.colored});
             x += advance[k];
         }
         top -= lineHeights[li];

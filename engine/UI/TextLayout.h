@@ -34,6 +34,7 @@ struct StyledChar {
     bool bold = false;
     float size = 0.0f;
     glm::vec4 color{1.0f};
+    bool colored = false;  // inside a <color> tag: its colour replaces the label's
 };
 
 struct LaidGlyph {
@@ -42,6 +43,7 @@ struct LaidGlyph {
     float size = 0.0f;
     glm::vec2 pen{0.0f};  // on the baseline, in the rectangle's space
     glm::vec4 color{1.0f};
+    bool colored = false;
 };
 
 struct TextLayoutResult {

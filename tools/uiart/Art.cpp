@@ -387,6 +387,9 @@ const std::vector<Piece>& AllPieces() {
                          i.FillVertical(s, Hex(0x9BF06B), Hex(0x3FA830), 4, 60);
                          i.Fill(RoundRect(12, 10, 52, 24, 7), Col{1, 1, 1, 0.35f});
                      }, 30});
+        p.push_back({"UI/Panels/Backdrop", 32, 256, [](Image& i) {
+                         i.FillVertical(RoundRect(-8, -8, 40, 264, 0), Hex(0x3B6FB6), Hex(0x1B2541), 0, 256);
+                     }});
         p.push_back({"UI/Icons/Gold", 128, 128, [](Image& i) { Coin(i, {}); }});
         p.push_back({"UI/Icons/Diamond", 128, 128, [](Image& i) { Diamond(i, {}); }});
         p.push_back({"UI/Icons/Close", 96, 96, [](Image& i) {
