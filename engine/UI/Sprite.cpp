@@ -3,6 +3,7 @@
 #include "engine/Core/Json.h"
 #include "engine/Core/Log.h"
 #include "engine/Core/Resources.h"
+#include "engine/Render/Texture.h"
 
 #include <stb_image.h>
 
@@ -123,6 +124,31 @@ std::shared_ptr<Sprite> Sprite::Create(std::string name, int width, int height, 
     s->pixelsPerUnit = pixelsPerUnit > 0.0f ? pixelsPerUnit : 1.0f;
     s->pivot = pivot;
     return s;
+}
+
+std::shared_ptr<Sprite> Sprite::FromTexture(const Texture& texture, glm::vec4 border, float pixelsPerUnit,
+                                            glm::vec2 pivot) {
+    return FromTexture(texture, Rect{0, 0, static_cast<float>(texture.width()), static_cast<float>(texture.height())},
+                       border, pixelsPerUnit, pivot);
+}
+
+std::shared_ptr<Sprite> Sprite::FromTexture(const Texture& texture, const Rect& pixels, glm::vec4 border,
+                                            float pixelsPerUnit, glm::vec2 pivot) {
+    const int x0 = std::clamp(static_cast<int>(pixels.x), 0, texture.width());
+    const int y0 = std::clamp(static_cast<int>(pixels.y), 0, texture.height());
+    const int x1 = std::clamp(static_cast<int>(pixels.x + pixels.width), x0, texture.width());
+    const int y1 = std::clamp(static_cast<int>(pixels.y + pixels.height), y0, texture.height());
+    const int w = x1 - x0, h = y1 - y0;
+    if (w <= 0 || h <= 0) return nullptr;
+    // Texture rows run bottom to top; Create takes them top first.
+    std::vector<std::uint8_t> rows(static_cast<std::size_t>(w) * h * 4);
+    for (int row = 0; row < h; ++row) {
+        const int sy = y1 - 1 - row;
+        std::memcpy(rows.data() + static_cast<std::size_t>(row) * w * 4,
+                    texture.pixels().data() + (static_cast<std::size_t>(sy) * texture.width() + x0) * 4,
+                    static_cast<std::size_t>(w) * 4);
+    }
+    return Create(texture.name, w, h, rows.data(), border, pixelsPerUnit, pivot);
 }
 
 std::shared_ptr<Sprite> Sprite::Load(std::string_view resourcePath) {

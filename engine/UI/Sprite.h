@@ -19,6 +19,8 @@
 
 namespace Engine {
 
+class Texture;
+
 class AtlasPage {
 public:
     static constexpr int Size = 2048;
@@ -69,6 +71,11 @@ public:
     static std::shared_ptr<Sprite> Create(std::string name, int width, int height, const std::uint8_t* rgbaTopDown,
                                           glm::vec4 border = glm::vec4(0.0f), float pixelsPerUnit = 1.0f,
                                           glm::vec2 pivot = glm::vec2(0.5f));
+    // A sprite from a texture's pixels, the whole texture or a rectangle of it (in pixels, y up).
+    static std::shared_ptr<Sprite> FromTexture(const Texture& texture, glm::vec4 border = glm::vec4(0.0f),
+                                               float pixelsPerUnit = 1.0f, glm::vec2 pivot = glm::vec2(0.5f));
+    static std::shared_ptr<Sprite> FromTexture(const Texture& texture, const Rect& pixels, glm::vec4 border,
+                                               float pixelsPerUnit, glm::vec2 pivot);
     static std::shared_ptr<Sprite> Load(std::string_view resourcePath);
     static void ClearCache();
 };

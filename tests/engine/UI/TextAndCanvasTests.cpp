@@ -7,6 +7,8 @@
 
 #include <gmock/gmock.h>
 
+#include <array>
+
 using namespace UiTesting;
 
 namespace {
@@ -266,6 +268,70 @@ TEST_F(UiTest, ScreensDrawInAFewBatchesAndMasksAddTheirOwn) {
     const auto& lastVertex = list.vertices.back();
     EXPECT_LT(lastVertex.position.x, 200.0f);
     EXPECT_GT(lastVertex.position.y, 900.0f);
+}
+
+}  // namespace
+
+#include "engine/Render/Texture.h"
+
+namespace {
+
+TEST(Sprites, FromATextureKeepItsPixelsAndSlicedImagesKeepTheirBorders) {
+    Engine::Texture texture(4, 2);
+    texture.SetPixel(0, 0, {255, 0, 0, 255});    // bottom-left
+    texture.SetPixel(3, 1, {0, 0, 255, 128});    // top-right, half transparent
+    const auto sprite = Engine::Sprite::FromTexture(texture, {1, 1, 1, 1}, 2.0f);
+    ASSERT_TRUE(sprite);
+    EXPECT_EQ(sprite->size(), glm::vec2(2, 1));
+    const auto& page = *sprite->page;
+    auto at = [&](float u, float v) {
+        const int x = static_cast<int>(u * page.width()), y = static_cast<int>(v * page.height());
+        return glm::u8vec4(page.pixels()[(static_cast<std::size_t>(y) * page.width() + x) * 4 + 0],
+                           page.pixels()[(static_cast<std::size_t>(y) * page.width() + x) * 4 + 1],
+                           page.pixels()[(static_cast<std::size_t>(y) * page.width() + x) * 4 + 2],
+                           page.pixels()[(static_cast<std::size_t>(y) * page.width() + x) * 4 + 3]);
+    };
+    EXPECT_EQ(at(sprite->uv.x, sprite->uv.y), glm::u8vec4(255, 0, 0, 255));
+    // Stored premultiplied, so filtering at edges never darkens.
+    EXPECT_EQ(at(sprite->uv.z - 0.5f / page.width(), sprite->uv.w - 0.5f / page.height()), glm::u8vec4(0, 0, 128, 128));
+}
+
+}  // namespace
+
+namespace {
+
+struct Quads : Engine::QuadSink {
+    std::vector<std::array<Engine::UIVertex, 4>> quads;
+    void Quad(const Engine::AtlasPage&, const Engine::UIVertex (&c)[4]) override { quads.push_back({c[0], c[1], c[2], c[3]}); }
+};
+
+TEST_F(UiTest, SlicedImagesKeepTheirBordersAndShrinkThemWhenTooSmall) {
+    std::vector<std::uint8_t> pixels(12 * 12 * 4, 255);
+    auto& box = Box("Sliced", {200, 200}, {100, 50});
+    auto* image = box.sceneObject().AddComponent<Image>();
+    image->SetSprite(Sprite::Create("nine", 12, 12, pixels.data(), {4, 4, 4, 4}, 2.0f));
+    image->type = Image::Type::Sliced;
+    Quads q;
+    image->Populate(q, glm::vec4(1));
+    ASSERT_EQ(q.quads.size(), 9u);
+    EXPECT_FLOAT_EQ(q.quads[0][2].position.x - q.quads[0][0].position.x, 2.0f);  // 4 px at 2 px per unit
+    EXPECT_FLOAT_EQ(q.quads[4][2].position.x - q.quads[4][0].position.x, 96.0f);
+    image->fillCenter = false;
+    q.quads.clear();
+    image->Populate(q, glm::vec4(1));
+    EXPECT_EQ(q.quads.size(), 8u);
+    box.SetSizeDelta({3, 50});  // narrower than both borders: they share what there is
+    q.quads.clear();
+    image->Populate(q, glm::vec4(1));
+    EXPECT_FLOAT_EQ(q.quads[0][2].position.x - q.quads[0][0].position.x, 1.5f);
+    // Simple with preserveAspect fits the sprite inside the rectangle.
+    image->type = Image::Type::Simple;
+    image->preserveAspect = true;
+    box.SetSizeDelta({100, 50});
+    q.quads.clear();
+    image->Populate(q, glm::vec4(1));
+    ASSERT_EQ(q.quads.size(), 1u);
+    EXPECT_FLOAT_EQ(q.quads[0][2].position.x - q.quads[0][0].position.x, 50.0f);
 }
 
 }  // namespace
