@@ -1,4 +1,5 @@
 // Delvik: options, start-up hooks, then the frame loop.
+#include "engine/Audio/Audio.h"
 #include "engine/Core/Log.h"
 #include "engine/Core/Prefs.h"
 #include "engine/Core/Resources.h"
@@ -8,7 +9,7 @@
 #include "engine/Render/GlBackend.h"
 #include "engine/Render/Graphics.h"
 #include "engine/Render/Window.h"
-#include "engine/Audio/Audio.h"
+#include "sdk/Device/Profile.h"
 
 #include <chrono>
 #include <cstdio>
@@ -24,6 +25,7 @@ namespace {
 
 struct Options {
     std::optional<std::filesystem::path> dataDir;
+    std::optional<std::filesystem::path> device;
     std::optional<long> frames;
     std::optional<std::filesystem::path> screenshot;
     bool headless = false;
@@ -35,6 +37,7 @@ void PrintHelp() {
         "Usage: delvik [options]\n"
         "  --help            show this help\n"
         "  --data-dir DIR    keep preferences and local logs in DIR\n"
+        "  --device FILE     device profile for the SDK stand-ins (default: the packaged one)\n"
         "  --frames N        run N frames, then exit\n"
         "  --screenshot FILE with --frames: write the last frame as PNG to FILE\n"
         "  --headless        run with no window\n"
@@ -54,6 +57,10 @@ std::optional<Options> Parse(int argc, char** argv, int& exitCode) {
             const char* v = value();
             if (!v) break;
             o.dataDir = v;
+        } else if (a == "--device") {
+            const char* v = value();
+            if (!v) break;
+            o.device = v;
         } else if (a == "--frames") {
             const char* v = value();
             char* end = nullptr;
@@ -110,6 +117,8 @@ int main(int argc, char** argv) {
     const auto exeDir = std::filesystem::absolute(argv[0]).parent_path();
     Engine::Resources::SetRoot(Engine::Resources::FindDefaultRoot(exeDir));
     Engine::Prefs::Open(options->dataDir.value_or(DefaultDataDir()));
+    if (options->device) Sdk::Device::Profile::LoadFile(*options->device);
+    else Sdk::Device::Profile::LoadDefault(exeDir);
 
     std::unique_ptr<Engine::Window> window;
     if (!options->headless) {

@@ -37,9 +37,9 @@ function(delvik_test target folder)
     return()
   endif()
   add_executable(${target} ${sources})
-  target_link_libraries(${target} PRIVATE test_support ${T_DEPS} GTest::gmock GTest::gtest_main)
-  delvik_link_whole(${target} ${T_WHOLE})
+  target_link_libraries(${target} PRIVATE ${T_DEPS} GTest::gmock GTest::gtest_main)
+  # Whole: the harness sets the headless video/audio drivers and the assets root before main.
+  delvik_link_whole(${target} test_support ${T_WHOLE})
   include(GoogleTest)
-  gtest_discover_tests(${target} DISCOVERY_TIMEOUT 60
-    PROPERTIES ENVIRONMENT "SDL_VIDEODRIVER=offscreen;SDL_AUDIODRIVER=dummy;DELVIK_ASSETS=${DELVIK_ASSETS_DIR}")
+  gtest_discover_tests(${target} DISCOVERY_TIMEOUT 60)
 endfunction()

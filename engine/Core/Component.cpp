@@ -4,6 +4,8 @@
 #include "engine/Core/Scene.h"
 #include "engine/Core/SceneObject.h"
 
+#include <algorithm>
+
 namespace Engine {
 namespace {
 
@@ -69,15 +71,27 @@ void Component::DoDestroy() {
     if (_awoken) Guarded(*this, "OnDestroy", [this] { OnDestroy(); });
 }
 
-void Component::StopAllRoutines() {
-    for (auto& r : _routines) r.Cancel();
-    _routines.clear();
+Task<> Component::Track(Task<> routine, std::shared_ptr<bool> ended) {
+    // Marks the end however the routine ends: done, failed or cancelled.
+    struct Mark {
+        std::shared_ptr<bool> ended;
+        ~Mark() { *ended = true; }
+    } mark{std::move(ended)};
+    co_await routine;
 }
 
-CancellationToken Component::RoutineToken() {
-    // One shared source per component for waits started outside StartRoutine.
-    if (_routines.empty()) _routines.emplace_back();
-    return _routines.front().Token();
+void Component::StopAllRoutines() {
+    for (auto& r : _routines) r.source.Cancel();
+    _routines.clear();
+    _routineLifetime.Cancel();
+    _routineLifetime = CancellationSource{};
+}
+
+CancellationToken Component::RoutineToken() { return _routineLifetime.Token(); }
+
+std::size_t Component::RunningRoutineCount() const {
+    return std::count_if(_routines.begin(), _routines.end(),
+                         [](const Routine& r) { return !*r.ended && !r.source.IsCancellationRequested(); });
 }
 
 void Component::AddInvoke(std::string key, std::function<void()> call, float delay, float repeat) {

@@ -57,16 +57,19 @@ public:
     // deactivated. `start` is any callable answering a Task<>; pass state as parameters.
     template <typename F>
     RoutineHandle StartRoutine(F&& start) {
-        CancellationSource source;
-        _routines.push_back(source);
-        RoutineHandle handle(source);
-        detail::AmbientTokenScope scope(source.Token());
-        std::forward<F>(start)().Forget();
-        return handle;
+        // Routines that ended or were stopped let go of their sources here, so a component that starts
+        // one per hit does not grow without bound.
+        std::erase_if(_routines, [](const Routine& r) { return *r.ended || r.source.IsCancellationRequested(); });
+        Routine routine{CancellationSource{}, std::make_shared<bool>(false)};
+        _routines.push_back(routine);
+        detail::AmbientTokenScope scope(routine.source.Token());
+        Track(std::forward<F>(start)(), routine.ended).Forget();
+        return RoutineHandle(routine.source);
     }
     void StopAllRoutines();
     // The token that ends with this component's routines (for waits started outside a routine).
     CancellationToken RoutineToken();
+    std::size_t RunningRoutineCount() const;
 
     // Delayed and repeating calls of this component's own method, in scaled time. A call is dropped when
     // the component is destroyed; it does not run while the component is inactive.
@@ -129,7 +132,13 @@ private:
     bool _started = false;
     bool _destroyPending = false;
     bool _destroyed = false;
-    std::vector<CancellationSource> _routines;
+    struct Routine {
+        CancellationSource source;
+        std::shared_ptr<bool> ended;
+    };
+    static Task<> Track(Task<> routine, std::shared_ptr<bool> ended);
+    std::vector<Routine> _routines;
+    CancellationSource _routineLifetime;
     struct InvokeEntry {
         std::string key;
         std::shared_ptr<bool> over;  // cancelled or finished

@@ -10,6 +10,16 @@
 #include <random>
 
 namespace Testing {
+namespace {
+// Every test process runs headless and reads the build's assets, unless the caller says otherwise.
+const bool HeadlessEnvironment = [] {
+    ::setenv("SDL_VIDEODRIVER", "offscreen", 0);
+    ::setenv("SDL_AUDIODRIVER", "dummy", 0);
+    ::setenv("DELVIK_ASSETS", DELVIK_TEST_ASSETS, 0);
+    Engine::Resources::SetRoot(std::getenv("DELVIK_ASSETS"));
+    return true;
+}();
+}  // namespace
 
 TempFolder::TempFolder() {
     std::random_device rd;
@@ -26,7 +36,7 @@ TempFolder::~TempFolder() {
 }
 
 TestWorld::TestWorld(bool echoLog) : _log(std::make_unique<Engine::LogCapture>(echoLog)) {
-    if (const char* assets = std::getenv("DELVIK_ASSETS")) Engine::Resources::SetRoot(assets);
+    Engine::Resources::SetRoot(std::getenv("DELVIK_ASSETS"));
     _runtime = std::make_unique<Engine::Runtime>();
     Engine::Time::SetClock([this] { return _nowMs; });
     Engine::Prefs::Open(_data.path());

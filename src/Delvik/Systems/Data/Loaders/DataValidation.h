@@ -1,0 +1,41 @@
+#pragma once
+// Checks the packaged data as a whole: what each file must hold for the game to run and stay
+// sound. Every problem is one error line in the log; the game goes on with what it has.
+#include "Delvik/Systems/Data/Models/BlockDurability.h"
+#include "Delvik/Systems/Data/Models/BlockMapData.h"
+#include "Delvik/Systems/Data/Models/BlockPrefab.h"
+#include "Delvik/Systems/Data/Models/BlockType.h"
+#include "Delvik/Systems/Data/Models/Booster.h"
+#include "Delvik/Systems/Data/Models/Instrument.h"
+
+#include <functional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace Delvik::Systems::Data::Loaders {
+
+class DataValidation {
+public:
+    // The six data files as they stand in the package.
+    struct GameData {
+        Models::BlockTypesData blockTypes;
+        Models::BlockDurabilityData durability;
+        Models::AdditionalPrefabs additionalPrefabs;
+        Models::BlockMapData map;
+        Models::InstrumentsData instruments;
+        Models::BoostersData boosters;
+    };
+    enum class AssetKind { Texture, Template, Icon, Sound };
+    // Whether the asset at a full resource path ("Blocks/Textures/dirt") exists.
+    using AssetLookup = std::function<bool(AssetKind kind, std::string_view path)>;
+
+    // Reads the packaged files and checks them against the packaged assets; logs and answers the problems.
+    static std::vector<std::string> Run();
+    // Checks `data`; answers one line per problem without logging.
+    static std::vector<std::string> Check(const GameData& data, const AssetLookup& assetExists);
+    // Files and templates of the running game.
+    static bool PackagedAssetExists(AssetKind kind, std::string_view path);
+};
+
+}  // namespace Delvik::Systems::Data::Loaders

@@ -1,0 +1,31 @@
+#pragma once
+#include "Delvik/Systems/Data/Models/Instrument.h"
+
+#include <memory>
+#include <string_view>
+
+namespace Engine {
+class Template;
+class Texture;
+}  // namespace Engine
+
+namespace Delvik::Systems::Data::Loaders {
+
+class InstrumentsLoader {
+public:
+    static constexpr const char* InstrumentsFile = "Instruments/Data/Instruments";
+    static constexpr const char* TexturesPath = "Instruments/Textures/";
+    static constexpr const char* IconsPath = "Instruments/Icons/";
+    static constexpr const char* PrefabsPath = "Instruments/Prefabs/";
+
+    // Read anew on every call.
+    static Models::InstrumentsData LoadInstruments();
+
+    // Assets by name, cached for the process; none when the package has no such asset.
+    static std::shared_ptr<Engine::Texture> GetTexture(std::string_view name);
+    static const Engine::Template* GetPrefab(std::string_view name);
+
+    static void ResetCaches();
+};
+
+}  // namespace Delvik::Systems::Data::Loaders

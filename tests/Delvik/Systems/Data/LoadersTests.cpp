@@ -1,0 +1,101 @@
+#include "Delvik/Systems/Data/Loaders/AssetCache.h"
+#include "Delvik/Systems/Data/Loaders/BlocksLoader.h"
+#include "Delvik/Systems/Data/Loaders/BoostersLoader.h"
+#include "Delvik/Systems/Data/Loaders/InstrumentsLoader.h"
+#include "Delvik/Systems/Data/Loaders/JsonResourceLoader.h"
+#include "Delvik/Systems/Data/DataFixture.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+using namespace Delvik::Systems::Data;
+using Loaders::BlocksLoader;
+
+class LoadersTest : public Testing::DataFixture {};
+
+TEST_F(LoadersTest, MissingFileNamesItsPathAndBadTextFailsWithTheParser) {
+    try {
+        BlocksLoader::LoadBlocksDurability();
+        FAIL() << "no error for a missing file";
+    } catch (const Loaders::InvalidOperationError& e) {
+        EXPECT_STREQ(e.what(), "File not found at: Blocks/Data/BlocksDurability");
+    }
+    EXPECT_THROW(Loaders::InstrumentsLoader::LoadInstruments(), Loaders::InvalidOperationError);
+    EXPECT_THROW(Loaders::BoostersLoader::LoadBoosters(), Loaders::InvalidOperationError);
+
+    Write(BlocksLoader::TypesFile, R"({"blockTypes": [ {"id": "dirt",)");
+    EXPECT_THROW(BlocksLoader::LoadBlocks(), nlohmann::json::exception);
+    Write(BlocksLoader::TypesFile, R"({"blockTypes": [ {"id": 7} ]})");
+    EXPECT_THROW(BlocksLoader::LoadBlocks(), nlohmann::json::exception);
+}
+
+TEST_F(LoadersTest, BlockTypesAreReadOncePerProcessAndALaterDuplicateWinsInPlace) {
+    Write(BlocksLoader::TypesFile, R"({"blockTypes": [
+        {"id": "dirt", "goldReward": 1}, {"id": "stone", "goldReward": 3}, {"id": "dirt", "goldReward": 2}]})");
+    const auto& first = BlocksLoader::LoadBlocks();
+    ASSERT_EQ(first.size(), 2u);
+    EXPECT_EQ(first.Entries()[0]->id, "dirt");
+    EXPECT_EQ(first.Entries()[0]->goldReward, 2);
+    EXPECT_EQ(first.Entries()[1]->id, "stone");
+    EXPECT_EQ(first.Find("dirt")->goldReward, 2);
+    EXPECT_EQ(first.Find("clay"), nullptr);
+
+    Write(BlocksLoader::TypesFile, R"({"blockTypes": [{"id": "clay"}]})");
+    const auto& second = BlocksLoader::LoadBlocks();
+    EXPECT_EQ(&first, &second);
+    EXPECT_FALSE(second.Contains("clay"));
+}
+
+TEST_F(LoadersTest, DataFilesAreReadAnewOnEveryCall) {
+    Write(BlocksLoader::DurabilityFile, R"({"blocksDurability": [{"depth": 10, "durability": 20},
+                                                                 {"depth": 0, "durability": 5}]})");
+    auto table = BlocksLoader::LoadBlocksDurability();
+    ASSERT_EQ(table.size(), 2u);
+    EXPECT_EQ(table[0].depth, 10);  // file order: sorting is the map service's
+    EXPECT_FLOAT_EQ(table[1].durability, 5.0f);
+
+    Write(Loaders::BoostersLoader::BoostersFile, R"({"boosters": [{"id": "gold", "multiplier": 2}]})");
+    EXPECT_FLOAT_EQ(Loaders::BoostersLoader::LoadBoosters().boosters.at(0).multiplier, 2.0f);
+    Write(Loaders::BoostersLoader::BoostersFile, R"({"boosters": []})");
+    EXPECT_TRUE(Loaders::BoostersLoader::LoadBoosters().boosters.empty());
+}
+
+TEST_F(LoadersTest, DamageStagesAreOrderedByThresholdKeepingFileOrderOnTies) {
+    Write(BlocksLoader::AdditionalPrefabsFile, R"({"additionalPrefabs": [
+        {"prefabName": "Late", "heathLessPercent": 0.6},
+        {"prefabName": "TieFirst", "heathLessPercent": 0.3},
+        {"prefabName": "TieSecond", "heathLessPercent": 0.3}]})");
+    const auto stages = BlocksLoader::LoadAdditionalPrefabs();
+    ASSERT_EQ(stages.size(), 3u);
+    EXPECT_EQ(stages[0].prefabName, "TieFirst");
+    EXPECT_EQ(stages[1].prefabName, "TieSecond");
+    EXPECT_EQ(stages[2].prefabName, "Late");
+}
+
+}  // namespace
+
+namespace {
+using Delvik::Systems::Data::Loaders::AssetCache;
+
+TEST(AssetCacheTest, EachNameIsLoadedOnceEvenWhenItHasNoAsset) {
+    std::vector<std::string> loads;
+    AssetCache<std::shared_ptr<int>> cache("Blocks/Textures/", [&](std::string_view path) {
+        loads.emplace_back(path);
+        return path == "Blocks/Textures/dirt" ? std::make_shared<int>(7) : nullptr;
+    });
+    const auto first = cache.Get("dirt");
+    EXPECT_EQ(cache.Get("dirt"), first);
+    EXPECT_EQ(cache.Get("lava"), nullptr);
+    EXPECT_EQ(cache.Get("lava"), nullptr);
+    EXPECT_EQ(loads, (std::vector<std::string>{"Blocks/Textures/dirt", "Blocks/Textures/lava"}));
+}
+
+TEST_F(LoadersTest, AMissingPackagedAssetAnswersNoneAndIsLookedUpOnce) {
+    EXPECT_EQ(BlocksLoader::GetPrefab("NoSuchTemplate"), nullptr);
+    EXPECT_EQ(BlocksLoader::GetPrefab("NoSuchTemplate"), nullptr);
+    EXPECT_EQ(log.CountContaining("NoSuchTemplate"), 1);
+    EXPECT_EQ(BlocksLoader::GetTexture("no_such_texture"), nullptr);
+    EXPECT_EQ(Loaders::InstrumentsLoader::GetPrefab("NoSuchTool"), nullptr);
+}
+
+}  // namespace

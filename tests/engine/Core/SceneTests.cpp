@@ -1,0 +1,102 @@
+#include "engine/Core/Scene.h"
+#include "support/TestWorld.h"
+
+#include <gtest/gtest.h>
+
+#include <glm/gtc/epsilon.hpp>
+
+using namespace Engine;
+
+namespace {
+
+struct Marker : Component {};
+struct Other : Component {};
+
+class SceneTest : public Testing::WorldTest {};
+
+TEST_F(SceneTest, FindSkipsInactiveObjects) {
+    auto& a = world.scene().CreateObject("target");
+    auto& parent = world.scene().CreateObject("parent");
+    auto& nested = world.scene().CreateObject("nested", &parent);
+    EXPECT_EQ(world.scene().Find("nested"), &nested);
+    parent.SetActive(false);
+    EXPECT_EQ(world.scene().Find("nested"), nullptr);
+    a.SetActive(false);
+    EXPECT_EQ(world.scene().Find("target"), nullptr);
+}
+
+TEST_F(SceneTest, ComponentSearches) {
+    auto& root = world.scene().CreateObject("root");
+    auto& child = world.scene().CreateObject("child", &root);
+    auto* marker = child.AddComponent<Marker>();
+    EXPECT_EQ(root.GetComponent<Marker>(), nullptr);
+    EXPECT_EQ(root.GetComponentInChildren<Marker>(), marker);
+    EXPECT_EQ(child.GetComponentInParent<Marker>(), marker);
+    EXPECT_EQ(world.scene().FindObjectOfType<Marker>(), marker);
+    child.SetActive(false);
+    EXPECT_EQ(root.GetComponentInChildren<Marker>(), nullptr);
+    EXPECT_EQ(root.GetComponentInChildren<Marker>(true), marker);
+    EXPECT_EQ(world.scene().FindObjectOfType<Marker>(), nullptr);
+    EXPECT_EQ(world.scene().FindObjectOfType<Other>(true), nullptr);
+}
+
+TEST_F(SceneTest, HandleOfAReusedSlotStaysEmpty) {
+    Handle<SceneObject> old;
+    {
+        auto& o = world.scene().CreateObject("first");
+        old = &o;
+        world.scene().Destroy(o);
+        world.Step();
+    }
+    auto& reuse = world.scene().CreateObject("second");  // likely takes the freed slot
+    EXPECT_FALSE(old);
+    EXPECT_TRUE(Handle<SceneObject>(&reuse));
+}
+
+TEST_F(SceneTest, DestroyingAParentTakesItsChildren) {
+    auto& parent = world.scene().CreateObject("parent");
+    auto& child = world.scene().CreateObject("child", &parent);
+    Handle<Marker> marker(child.AddComponent<Marker>());
+    world.scene().Destroy(child);  // pending twice over: harmless
+    world.scene().Destroy(parent);
+    world.Step();
+    EXPECT_FALSE(marker);
+    EXPECT_EQ(world.scene().rootCount(), 0u);
+}
+
+TEST_F(SceneTest, WorldTransformFollowsTheParent) {
+    auto& parent = world.scene().CreateObject("parent");
+    auto& child = world.scene().CreateObject("child", &parent);
+    parent.transform().SetLocalPosition({10, 0, 0});
+    parent.transform().SetLocalScale(glm::vec3(2.0f));
+    child.transform().SetLocalPosition({1, 2, 3});
+    EXPECT_TRUE(glm::all(glm::epsilonEqual(child.transform().position(), glm::vec3(12, 4, 6), 1e-5f)));
+    child.SetParent(nullptr, /*worldPositionStays=*/true);
+    EXPECT_TRUE(glm::all(glm::epsilonEqual(child.transform().localPosition(), glm::vec3(12, 4, 6), 1e-5f)));
+}
+
+TEST_F(SceneTest, ReparentingUnderAnInactiveParentDisables) {
+    auto& off = world.scene().CreateObject("off");
+    off.SetActive(false);
+    auto& o = world.scene().CreateObject("o");
+    auto* m = o.AddComponent<Marker>();
+    EXPECT_TRUE(m->isActiveAndEnabled());
+    o.SetParent(&off);
+    EXPECT_FALSE(m->isActiveAndEnabled());
+    o.SetParent(&o);  // a cycle is refused
+    EXPECT_EQ(o.parent(), &off);
+}
+
+TEST_F(SceneTest, SiblingOrder) {
+    auto& p = world.scene().CreateObject("p");
+    auto& a = world.scene().CreateObject("a", &p);
+    auto& b = world.scene().CreateObject("b", &p);
+    a.SetAsLastSibling();
+    EXPECT_EQ(&p.child(0), &b);
+    EXPECT_EQ(a.siblingIndex(), 1);
+    a.SetSiblingIndex(0);
+    EXPECT_EQ(&p.child(0), &a);
+    EXPECT_EQ(a.parent(), &p);
+}
+
+}  // namespace

@@ -1,0 +1,311 @@
+#include "engine/Core/MainThread.h"
+#include "engine/Core/Scene.h"
+#include "engine/Core/Task.h"
+#include "engine/Core/Time.h"
+#include "support/TestWorld.h"
+
+#include <gmock/gmock.h>
+
+#include <thread>
+
+using namespace Engine;
+using ::testing::ElementsAre;
+
+namespace {
+
+class TaskTest : public Testing::WorldTest {};
+
+Task<int> Answer() { co_return 42; }
+
+Task<> WaitFlag(const bool* flag, double timeout, int* frames) {
+    const auto start = Time::frameCount();
+    co_await WaitUntil([flag] { return *flag; }, timeout);
+    *frames = static_cast<int>(Time::frameCount() - start);
+}
+
+TEST_F(TaskTest, CompletedTaskNeedsNoFrame) {
+    auto t = Answer();
+    ASSERT_TRUE(t.IsCompleted());
+    EXPECT_EQ(t.Result(), 42);
+}
+
+TEST_F(TaskTest, WaitUntilAlreadyTrueCompletesWithoutAFrame) {
+    const bool flag = true;
+    int frames = -1;
+    auto t = WaitFlag(&flag, 10.0, &frames);
+    EXPECT_TRUE(t.IsCompletedSuccessfully());
+    EXPECT_EQ(frames, 0);
+}
+
+TEST_F(TaskTest, WaitUntilChecksOncePerFrame) {
+    bool flag = false;
+    int frames = -1;
+    auto t = WaitFlag(&flag, std::numeric_limits<double>::infinity(), &frames);
+    world.Step(3);
+    EXPECT_FALSE(t.IsCompleted());
+    flag = true;
+    world.Step();
+    EXPECT_TRUE(t.IsCompletedSuccessfully());
+    EXPECT_EQ(frames, 4);
+}
+
+TEST_F(TaskTest, FiniteTimeoutDoesNotRunOutWhileTimeIsFrozen) {
+    bool flag = false;
+    int frames = -1;
+    Time::SetTimeScale(0.0f);
+    auto t = WaitFlag(&flag, 0.5, &frames);
+    world.StepSeconds(5.0);
+    EXPECT_FALSE(t.IsCompleted());
+    Time::SetTimeScale(1.0f);
+    world.StepSeconds(1.0);
+    EXPECT_TRUE(t.IsFaulted());
+    EXPECT_THROW(t.Result(), TimeoutError);
+}
+
+TEST_F(TaskTest, ZeroTimeoutFailsAtOnce) {
+    bool flag = false;
+    int frames = -1;
+    auto t = WaitFlag(&flag, 0.0, &frames);
+    EXPECT_TRUE(t.IsFaulted());
+    EXPECT_THROW(t.Result(), TimeoutError);
+}
+
+Task<> Sleep(double seconds, bool scaled, bool* done) {
+    if (scaled) co_await Delay(seconds);
+    else co_await DelayUnscaled(seconds);
+    *done = true;
+}
+
+TEST_F(TaskTest, DelaysCountTheirOwnClock) {
+    struct Case {
+        bool scaled;
+        float timeScale;
+        bool doneAfterOneSecond;
+    };
+    for (const Case c : {Case{true, 1.0f, true}, Case{true, 0.0f, false}, Case{true, 0.25f, false},
+                         Case{false, 0.0f, true}}) {
+        Time::SetTimeScale(c.timeScale);
+        bool done = false;
+        auto t = Sleep(0.5, c.scaled, &done);
+        world.StepSeconds(1.0);
+        EXPECT_EQ(done, c.doneAfterOneSecond) << "scaled=" << c.scaled << " scale=" << c.timeScale;
+    }
+}
+
+Task<> Chain(std::vector<std::string>* log) {
+    log->push_back("a");
+    co_await NextFrame();
+    log->push_back("b");
+    co_await NextFrame();
+    log->push_back("c");
+}
+
+TEST_F(TaskTest, NextFrameResumesOncePerFrame) {
+    std::vector<std::string> log;
+    auto t = Chain(&log);
+    EXPECT_THAT(log, ElementsAre("a"));
+    world.Step();
+    EXPECT_THAT(log, ElementsAre("a", "b"));
+    world.Step();
+    EXPECT_TRUE(t.IsCompletedSuccessfully());
+}
+
+Task<> Boom() {
+    co_await NextFrame();
+    throw std::runtime_error("flow failed");
+}
+
+TEST_F(TaskTest, ForgottenFailureIsLoggedNotFatal) {
+    Boom().Forget();
+    world.Step();
+    EXPECT_EQ(world.log().CountContaining(LogLevel::Unhandled, "flow failed"), 1);
+}
+
+Task<int> Outer(CompletionSource<int>* source) {
+    const int v = co_await source->GetTask();
+    co_return v + 1;
+}
+
+TEST_F(TaskTest, CompletionFromAnotherThreadResumesOnTheMainThreadAtTheNextDrain) {
+    CompletionSource<int> source;
+    std::thread::id resumedOn;
+    auto flow = [](CompletionSource<int>* s, std::thread::id* where) -> Task<> {
+        co_await s->GetTask();
+        *where = std::this_thread::get_id();
+    };
+    auto t = flow(&source, &resumedOn);
+    std::thread worker([&] { source.SetResult(7); });
+    worker.join();
+    EXPECT_FALSE(t.IsCompleted()) << "nothing runs until the main thread drains";
+    world.Step();
+    EXPECT_TRUE(t.IsCompletedSuccessfully());
+    EXPECT_EQ(resumedOn, std::this_thread::get_id());
+    EXPECT_FALSE(source.SetResult(8)) << "only the first completion counts";
+}
+
+TEST_F(TaskTest, ACompletionArrivingAfterCancellationUnwindsTheWaiter) {
+    CompletionSource<int> source;
+    CancellationSource cancel;
+    bool wentOn = false;
+    auto flow = [](CompletionSource<int>* s, CancellationToken token, bool* after) -> Task<> {
+        co_await s->GetTask(token);
+        *after = true;
+    };
+    auto t = flow(&source, cancel.Token(), &wentOn);
+    cancel.Cancel();
+    std::thread worker([&] { source.SetResult(7); });  // posted; drained before the waits are ticked
+    worker.join();
+    world.Step();
+    EXPECT_TRUE(t.IsCanceled());
+    EXPECT_FALSE(wentOn);
+}
+
+TEST_F(TaskTest, CompletionSourceValueFlowsThroughAwaitingTasks) {
+    CompletionSource<int> source;
+    auto t = Outer(&source);
+    source.SetResult(41);
+    EXPECT_EQ(t.Result(), 42);
+    CompletionSource<int> late;
+    late.SetResult(1);
+    EXPECT_EQ(Outer(&late).Result(), 2) << "a completed source does not suspend";
+}
+
+TEST_F(TaskTest, PostDuringADrainRunsOnTheNextFrame) {
+    std::vector<int> order;
+    MainThread::Post([&] {
+        order.push_back(1);
+        MainThread::Post([&] { order.push_back(2); });
+    });
+    world.Step();
+    EXPECT_THAT(order, ElementsAre(1));
+    world.Step();
+    EXPECT_THAT(order, ElementsAre(1, 2));
+}
+
+TEST_F(TaskTest, CancelledWaitUnwindsWithoutALog) {
+    CancellationSource cancel;
+    bool after = false;
+    auto flow = [](CancellationToken token, bool* after) -> Task<> {
+        co_await Delay(100.0, token);
+        *after = true;
+    };
+    auto t = flow(cancel.Token(), &after);
+    cancel.Cancel();
+    world.Step();
+    EXPECT_TRUE(t.IsCanceled());
+    EXPECT_FALSE(after);
+    t = {};
+    EXPECT_EQ(world.log().Count(LogLevel::Unhandled), 0);
+}
+
+// --- Component routines and invokes ---
+
+struct Worker : Component {
+    int ticks = 0;
+    int invoked = 0;
+    RoutineHandle routine;
+    void Ping() { ++invoked; }
+
+    static Task<> Count(Worker* self, CancellationToken) {
+        for (;;) {
+            ++self->ticks;
+            co_await NextFrame();
+        }
+    }
+    static Task<> StopsItself(Worker* self) {
+        ++self->ticks;
+        co_await NextFrame();
+        self->routine.Stop();
+        co_await NextFrame();
+        ++self->ticks;  // never reached
+    }
+};
+
+TEST_F(TaskTest, RoutineRunsToItsFirstWaitAtOnce) {
+    auto* w = world.scene().CreateObject("w").AddComponent<Worker>();
+    w->routine = w->StartRoutine([w] { return Worker::Count(w, {}); });
+    EXPECT_EQ(w->ticks, 1);
+    world.Step(2);
+    EXPECT_EQ(w->ticks, 3);
+}
+
+TEST_F(TaskTest, RoutineStopsByHandleFromInsideAndOnDeactivateAndDestroy) {
+    auto& o = world.scene().CreateObject("w");
+    auto* w = o.AddComponent<Worker>();
+
+    w->routine = w->StartRoutine([w] { return Worker::StopsItself(w); });
+    world.Step(3);
+    EXPECT_EQ(w->ticks, 1) << "stopped from inside";
+
+    w->ticks = 0;
+    w->routine = w->StartRoutine([w] { return Worker::Count(w, {}); });
+    w->routine.Stop();
+    world.Step(2);
+    EXPECT_EQ(w->ticks, 1) << "stopped by handle";
+
+    w->ticks = 0;
+    w->StartRoutine([w] { return Worker::Count(w, {}); });
+    o.SetActive(false);
+    world.Step(2);
+    o.SetActive(true);
+    world.Step(2);
+    EXPECT_EQ(w->ticks, 1) << "deactivation stops routines for good";
+
+    w->ticks = 0;
+    w->StartRoutine([w] { return Worker::Count(w, {}); });
+    world.scene().Destroy(o);
+    world.Step(3);  // the frame must not touch the freed component
+    EXPECT_EQ(world.log().Count(LogLevel::Unhandled), 0);
+}
+
+TEST_F(TaskTest, EndedRoutinesAreForgotten) {
+    auto* w = world.scene().CreateObject("w").AddComponent<Worker>();
+    auto once = [](Worker* self) -> Task<> {
+        co_await NextFrame();
+        ++self->ticks;
+    };
+    for (int i = 0; i < 50; ++i) {
+        w->StartRoutine([&] { return once(w); });
+        world.Step();
+    }
+    EXPECT_EQ(w->ticks, 50);
+    EXPECT_EQ(w->RunningRoutineCount(), 0u);
+    auto other = w->StartRoutine([w] { return Worker::Count(w, {}); });
+    auto token = w->RoutineToken();
+    other.Stop();
+    EXPECT_FALSE(token.IsCancellationRequested()) << "stopping one routine leaves the component's token";
+}
+
+TEST_F(TaskTest, InvokeAndInvokeRepeatingRunInScaledTime) {
+    auto* w = world.scene().CreateObject("w").AddComponent<Worker>();
+    w->Invoke(&Worker::Ping, 0.5f);
+    EXPECT_TRUE(w->IsInvoking(&Worker::Ping));
+    world.StepSeconds(0.4);
+    EXPECT_EQ(w->invoked, 0);
+    world.StepSeconds(0.2);
+    EXPECT_EQ(w->invoked, 1);
+    EXPECT_FALSE(w->IsInvoking(&Worker::Ping));
+
+    w->invoked = 0;
+    w->InvokeRepeating(&Worker::Ping, 0.1f, 0.1f);
+    world.StepSeconds(0.55);
+    EXPECT_EQ(w->invoked, 5);
+    Time::SetTimeScale(0.0f);
+    world.StepSeconds(1.0);
+    EXPECT_EQ(w->invoked, 5) << "paused";
+    Time::SetTimeScale(1.0f);
+    w->CancelInvoke(&Worker::Ping);
+    world.StepSeconds(0.5);
+    EXPECT_EQ(w->invoked, 5);
+}
+
+TEST_F(TaskTest, InvokeOfADestroyedComponentIsDropped) {
+    auto& o = world.scene().CreateObject("w");
+    auto* w = o.AddComponent<Worker>();
+    w->InvokeRepeating(&Worker::Ping, 0.1f, 0.1f);
+    world.scene().Destroy(o);
+    world.StepSeconds(0.5);
+    EXPECT_EQ(world.log().Count(LogLevel::Unhandled), 0);
+}
+
+}  // namespace
