@@ -18,7 +18,8 @@ struct Settings {
     std::int64_t initLatencyMs = 0;
     std::int64_t loadLatencyMs = 0;
     std::int64_t showDurationMs = 3000;
-    std::int64_t bannerRefreshMs = 30000;
+    // Off unless the profile asks: a refresh keeps a job on the worker for as long as it runs.
+    std::int64_t bannerRefreshMs = 0;
     double fillRate = 1.0;
     bool displayFails = false;
     bool clicks = false;
