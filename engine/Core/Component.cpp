@@ -70,14 +70,10 @@ void Component::DoDestroy() {
 }
 
 void Component::StopAllRoutines() {
-    for (auto& r : _routines) r.Cancel();
-    _routines.clear();
-}
-
-CancellationToken Component::RoutineToken() {
-    // One shared source per component for waits started outside StartRoutine.
-    if (_routines.empty()) _routines.emplace_back();
-    return _routines.front().Token();
+    _routines.Cancel();
+    // Routines started later (after a reactivation) get a live parent; a destroyed component keeps the
+    // cancelled one, so anything started on it stops at its first wait.
+    if (!_destroyed) _routines = CancellationSource();
 }
 
 void Component::AddInvoke(std::string key, std::function<void()> call, float delay, float repeat) {

@@ -57,16 +57,16 @@ public:
     // deactivated. `start` is any callable answering a Task<>; pass state as parameters.
     template <typename F>
     RoutineHandle StartRoutine(F&& start) {
-        CancellationSource source;
-        _routines.push_back(source);
+        CancellationSource source(_routines.Token());
         RoutineHandle handle(source);
         detail::AmbientTokenScope scope(source.Token());
         std::forward<F>(start)().Forget();
         return handle;
     }
     void StopAllRoutines();
-    // The token that ends with this component's routines (for waits started outside a routine).
-    CancellationToken RoutineToken();
+    // The token that ends with this component's routines, when it is destroyed or its object deactivated
+    // (for waits started outside a routine); stopping one routine leaves it alone.
+    CancellationToken RoutineToken() const { return _routines.Token(); }
 
     // Delayed and repeating calls of this component's own method, in scaled time. A call is dropped when
     // the component is destroyed; it does not run while the component is inactive.
@@ -129,7 +129,8 @@ private:
     bool _started = false;
     bool _destroyPending = false;
     bool _destroyed = false;
-    std::vector<CancellationSource> _routines;
+    // Parent of every routine's own source; replaced by a fresh one when all are stopped.
+    CancellationSource _routines;
     struct InvokeEntry {
         std::string key;
         std::shared_ptr<bool> over;  // cancelled or finished

@@ -32,7 +32,7 @@ CancellationToken& AmbientToken() {
 void WaitEntry::Resume() {
     if (!handle) return;
     auto h = std::exchange(handle, {});
-    AmbientTokenScope scope(token);
+    AmbientTokenScope scope(routine);
     h.resume();
 }
 
@@ -46,7 +46,7 @@ void WaitEntry::Rethrow() const {
 }
 
 bool WaitAwaiter::await_ready() const {
-    if (_entry->token.IsCancellationRequested()) {
+    if (_entry->IsCanceled()) {
         _entry->outcome = WaitEntry::Outcome::Canceled;
         return true;
     }
@@ -100,7 +100,8 @@ SchedulerState& State() {
 std::shared_ptr<detail::WaitEntry> MakeEntry(detail::WaitEntry::Kind kind, CancellationToken token) {
     auto e = std::make_shared<detail::WaitEntry>();
     e->kind = kind;
-    e->token = token.CanBeCanceled() ? std::move(token) : detail::AmbientToken();
+    e->token = std::move(token);
+    e->routine = detail::AmbientToken();
     return e;
 }
 
@@ -139,7 +140,7 @@ void Scheduler::Tick() {
         if (e->finished || e->queuedAtTick > thisTick) continue;
         using K = detail::WaitEntry::Kind;
         using O = detail::WaitEntry::Outcome;
-        if (e->token.IsCancellationRequested()) {
+        if (e->IsCanceled()) {
             e->outcome = O::Canceled;
         } else if (e->kind == K::Condition) {
             try {

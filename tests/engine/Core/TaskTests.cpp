@@ -195,6 +195,12 @@ struct Worker : Component {
             co_await NextFrame();
         }
     }
+    static Task<> OwnTokenThenPlain(Worker* self, CancellationToken own) {
+        co_await Delay(0.1, own);
+        ++self->ticks;
+        co_await Delay(0.1);  // still the routine's wait
+        ++self->ticks;
+    }
     static Task<> StopsItself(Worker* self) {
         ++self->ticks;
         co_await NextFrame();
@@ -239,6 +245,32 @@ TEST_F(TaskTest, RoutineStopsByHandleFromInsideAndOnDeactivateAndDestroy) {
     world.scene().Destroy(o);
     world.Step(3);  // the frame must not touch the freed component
     EXPECT_EQ(world.log().Count(LogLevel::Unhandled), 0);
+}
+
+TEST_F(TaskTest, RoutineStopReachesWaitsAfterOneWithItsOwnToken) {
+    auto* w = world.scene().CreateObject("w").AddComponent<Worker>();
+    CancellationSource own;
+    w->routine = w->StartRoutine([w, t = own.Token()] { return Worker::OwnTokenThenPlain(w, t); });
+    world.StepSeconds(0.15);
+    ASSERT_EQ(w->ticks, 1);
+    w->routine.Stop();
+    world.StepSeconds(0.3);
+    EXPECT_EQ(w->ticks, 1);
+}
+
+TEST_F(TaskTest, RoutineTokenEndsWithTheComponentNotWithOneRoutine) {
+    auto& o = world.scene().CreateObject("w");
+    auto* w = o.AddComponent<Worker>();
+    w->routine = w->StartRoutine([w] { return Worker::Count(w, {}); });
+    const CancellationToken token = w->RoutineToken();
+    w->routine.Stop();
+    EXPECT_FALSE(token.IsCancellationRequested()) << "another routine's stop";
+    o.SetActive(false);
+    EXPECT_TRUE(token.IsCancellationRequested()) << "deactivation";
+    o.SetActive(true);
+    EXPECT_FALSE(w->RoutineToken().IsCancellationRequested()) << "a reactivated component starts afresh";
+    world.scene().Destroy(o);
+    world.Step();
 }
 
 TEST_F(TaskTest, InvokeAndInvokeRepeatingRunInScaledTime) {
