@@ -140,7 +140,10 @@ bool Prefs::Save() {
             value);
         values[key] = std::move(entry);
     }
-    const std::string text = Json{{"version", 1}, {"values", std::move(values)}}.dump(1);
+    // Text that is not UTF-8 (a cut multi-byte name) is written with replacement characters: the JSON
+    // writer would throw on it and the whole save would be lost.
+    const std::string text =
+        Json{{"version", 1}, {"values", std::move(values)}}.dump(1, ' ', false, Json::error_handler_t::replace);
 
     const auto file = FolderPath() / FileName;
     auto temp = file;

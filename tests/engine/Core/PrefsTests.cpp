@@ -31,6 +31,16 @@ TEST_F(PrefsTest, TypedSlotsRoundTripThroughTheFile) {
     EXPECT_EQ(Prefs::GetString("empty", "default"), "");
 }
 
+TEST_F(PrefsTest, TextThatIsNotUtf8StillSaves) {
+    Prefs::SetInt("progress", 5);
+    Prefs::SetString("name", "cut \xE2\x82");  // a multi-byte character cut short
+    ASSERT_TRUE(Prefs::Save());
+    world.ReloadPrefs();
+    EXPECT_EQ(Prefs::GetInt("progress"), 5);
+    EXPECT_EQ(Prefs::GetString("name").rfind("cut ", 0), 0u);
+    EXPECT_EQ(world.log().Count(LogLevel::Error), 0);
+}
+
 TEST_F(PrefsTest, OtherTypeOrMissingKeyAnswersTheDefault) {
     Prefs::SetString("k", "text");
     EXPECT_EQ(Prefs::GetInt("k", 7), 7);
