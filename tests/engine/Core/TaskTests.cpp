@@ -165,6 +165,16 @@ TEST_F(TaskTest, PostDuringADrainRunsOnTheNextFrame) {
     EXPECT_THAT(order, ElementsAre(1, 2));
 }
 
+TEST_F(TaskTest, PostFromAnotherThreadRunsOnTheMainThreadAtTheNextDrain) {
+    std::vector<std::thread::id> ranOn;
+    std::thread worker([&ranOn] { MainThread::Post([&ranOn] { ranOn.push_back(std::this_thread::get_id()); }); });
+    worker.join();
+    EXPECT_TRUE(ranOn.empty()) << "nothing runs on the posting thread";
+    world.Step();
+    ASSERT_EQ(ranOn.size(), 1u);
+    EXPECT_EQ(ranOn[0], std::this_thread::get_id());
+}
+
 TEST_F(TaskTest, CancelledWaitUnwindsWithoutALog) {
     CancellationSource cancel;
     bool after = false;
