@@ -4,6 +4,8 @@
 #include "engine/Core/Scene.h"
 #include "engine/Core/SceneObject.h"
 
+#include <algorithm>
+
 namespace Engine {
 namespace {
 
@@ -69,11 +71,28 @@ void Component::DoDestroy() {
     if (_awoken) Guarded(*this, "OnDestroy", [this] { OnDestroy(); });
 }
 
+Task<> Component::Track(Task<> routine, std::shared_ptr<bool> ended) {
+    // Marks the end however the routine ends: done, failed or cancelled.
+    struct Mark {
+        std::shared_ptr<bool> ended;
+        ~Mark() { *ended = true; }
+    } mark{std::move(ended)};
+    co_await routine;
+}
+
 void Component::StopAllRoutines() {
-    _routines.Cancel();
-    // Routines started later (after a reactivation) get a live parent; a destroyed component keeps the
-    // cancelled one, so anything started on it stops at its first wait.
-    if (!_destroyed) _routines = CancellationSource();
+    for (auto& r : _routines) r.source.Cancel();
+    _routines.clear();
+    _routineLifetime.Cancel();
+    // A destroyed component keeps the cancelled one: anything started on it stops at its first wait.
+    if (!_destroyed) _routineLifetime = CancellationSource{};
+}
+
+CancellationToken Component::RoutineToken() { return _routineLifetime.Token(); }
+
+std::size_t Component::RunningRoutineCount() const {
+    return std::count_if(_routines.begin(), _routines.end(),
+                         [](const Routine& r) { return !*r.ended && !r.source.IsCancellationRequested(); });
 }
 
 void Component::AddInvoke(std::string key, std::function<void()> call, float delay, float repeat) {

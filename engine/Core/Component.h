@@ -57,16 +57,20 @@ public:
     // deactivated. `start` is any callable answering a Task<>; pass state as parameters.
     template <typename F>
     RoutineHandle StartRoutine(F&& start) {
-        CancellationSource source(_routines.Token());
-        RoutineHandle handle(source);
-        detail::AmbientTokenScope scope(source.Token());
-        std::forward<F>(start)().Forget();
-        return handle;
+        // Routines that ended or were stopped let go of their sources here, so a component that starts
+        // one per hit does not grow without bound.
+        std::erase_if(_routines, [](const Routine& r) { return *r.ended || r.source.IsCancellationRequested(); });
+        // Hangs off the component's lifetime: flows a routine left running stop with the component too.
+        Routine routine{CancellationSource{_routineLifetime.Token()}, std::make_shared<bool>(false)};
+        _routines.push_back(routine);
+        detail::AmbientTokenScope scope(routine.source.Token());
+        Track(std::forward<F>(start)(), routine.ended).Forget();
+        return RoutineHandle(routine.source);
     }
     void StopAllRoutines();
-    // The token that ends with this component's routines, when it is destroyed or its object deactivated
-    // (for waits started outside a routine); stopping one routine leaves it alone.
-    CancellationToken RoutineToken() const { return _routines.Token(); }
+    // The token that ends with this component's routines (for waits started outside a routine).
+    CancellationToken RoutineToken();
+    std::size_t RunningRoutineCount() const;
 
     // Delayed and repeating calls of this component's own method, in scaled time. A call is dropped when
     // the component is destroyed; it does not run while the component is inactive.
@@ -129,8 +133,13 @@ private:
     bool _started = false;
     bool _destroyPending = false;
     bool _destroyed = false;
-    // Parent of every routine's own source; replaced by a fresh one when all are stopped.
-    CancellationSource _routines;
+    struct Routine {
+        CancellationSource source;
+        std::shared_ptr<bool> ended;
+    };
+    static Task<> Track(Task<> routine, std::shared_ptr<bool> ended);
+    std::vector<Routine> _routines;
+    CancellationSource _routineLifetime;
     struct InvokeEntry {
         std::string key;
         std::shared_ptr<bool> over;  // cancelled or finished

@@ -140,8 +140,7 @@ bool Prefs::Save() {
             value);
         values[key] = std::move(entry);
     }
-    // Text that is not UTF-8 (a cut multi-byte name) is written with replacement characters: the JSON
-    // writer would throw on it and the whole save would be lost.
+    // Text that is not UTF-8 is stored with replacement characters rather than losing the whole save.
     const std::string text =
         Json{{"version", 1}, {"values", std::move(values)}}.dump(1, ' ', false, Json::error_handler_t::replace);
 

@@ -77,6 +77,8 @@ void ResumeExternalWaiters(std::vector<std::shared_ptr<WaitEntry>> waiters) {
     auto resume = [waiters = std::move(waiters)] {
         for (const auto& w : waiters) {
             if (std::exchange(w->finished, true)) continue;
+            // A wait cancelled before its completion arrived unwinds instead of going on.
+            if (w->IsCanceled()) w->outcome = WaitEntry::Outcome::Canceled;
             w->Resume();
         }
     };

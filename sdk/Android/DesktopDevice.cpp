@@ -48,7 +48,9 @@ void Vibrate(Vibration v) {
     r.vibrations.push_back(v);
 }
 
-JavaValue Void() { return std::monostate{}; }
+JavaValue Void() {
+    return std::monostate{};
+}
 
 JavaRef MakeVibrator() {
     std::vector<JavaMethod> methods;
@@ -59,11 +61,13 @@ JavaRef MakeVibrator() {
                            Vibrate({std::get<std::int64_t>(a[0]), std::nullopt});
                            return Void();
                        }});
-    methods.push_back({"vibrate", {JavaType::Object},
+    methods.push_back({"vibrate",
+                       {JavaType::Object},
                        [](JavaObjectData*, const JavaArgs& a) {
                            const auto* effect = std::get_if<JavaRef>(&a[0]);
                            if (!effect || !*effect || (*effect)->className() != "android.os.VibrationEffect")
-                               throw JavaException("java.lang.IllegalArgumentException", "not a VibrationEffect");
+                               throw JavaException("java.lang.IllegalArgumentException",
+                                                   "not a VibrationEffect");
                            Vibrate({std::get<std::int64_t>((*effect)->fields.at("timing")),
                                     std::get<std::int32_t>((*effect)->fields.at("amplitude"))});
                            return Void();
@@ -83,23 +87,23 @@ JavaRef MakeVibratorManager() {
 
 JavaRef MakeActivity() {
     std::vector<JavaMethod> methods;
-    methods.push_back({"getSystemService", {JavaType::String}, [](JavaObjectData*, const JavaArgs& a) -> JavaValue {
-                           const auto* name = std::get_if<std::string>(&a[0]);
-                           if (!name) return nullptr;
-                           {
-                               auto& r = TheRecord();
-                               std::lock_guard lock(r.mutex);
-                               r.services.push_back(*name);
-                           }
-                           const bool vibratorService = *name == VibratorService;
-                           const bool managerService = *name == VibratorManagerService && JavaVM::ApiLevel() >= 31;
-                           if ((vibratorService || managerService) && Kind() == VibratorKind::Broken)
-                               throw JavaException("java.lang.SecurityException",
-                                                   "the vibrator service refused this app");
-                           if (vibratorService) return MakeVibrator();
-                           if (managerService) return MakeVibratorManager();
-                           return nullptr;
-                       }});
+    methods.push_back(
+        {"getSystemService", {JavaType::String}, [](JavaObjectData*, const JavaArgs& a) -> JavaValue {
+             const auto* name = std::get_if<std::string>(&a[0]);
+             if (!name) return nullptr;
+             {
+                 auto& r = TheRecord();
+                 std::lock_guard lock(r.mutex);
+                 r.services.push_back(*name);
+             }
+             const bool vibratorService = *name == VibratorService;
+             const bool managerService = *name == VibratorManagerService && JavaVM::ApiLevel() >= 31;
+             if ((vibratorService || managerService) && Kind() == VibratorKind::Broken)
+                 throw JavaException("java.lang.SecurityException", "the vibrator service refused this app");
+             if (vibratorService) return MakeVibrator();
+             if (managerService) return MakeVibratorManager();
+             return nullptr;
+         }});
     return std::make_shared<JavaObjectData>("org.delvik.engine.DelvikActivity", std::move(methods));
 }
 
@@ -136,7 +140,8 @@ void DesktopDevice::Install() {
         JavaVM::RegisterClass(std::move(player));
 
         JavaClassData context{"android.content.Context", 1, {}, {}};
-        context.staticFields["VIBRATOR_SERVICE"] = {[]() -> JavaValue { return std::string(VibratorService); }};
+        context.staticFields["VIBRATOR_SERVICE"] = {
+            []() -> JavaValue { return std::string(VibratorService); }};
         context.staticFields["VIBRATOR_MANAGER_SERVICE"] = {
             []() -> JavaValue { return std::string(VibratorManagerService); }, 31};
         JavaVM::RegisterClass(std::move(context));

@@ -25,13 +25,20 @@ std::atomic<int>& ClassReferences() {
 
 bool Matches(JavaType type, const JavaValue& v) {
     switch (type) {
-        case JavaType::Void: return false;
-        case JavaType::Boolean: return std::holds_alternative<bool>(v);
-        case JavaType::Int: return std::holds_alternative<std::int32_t>(v);
-        case JavaType::Long: return std::holds_alternative<std::int64_t>(v);
-        case JavaType::Float: return std::holds_alternative<float>(v);
-        case JavaType::Double: return std::holds_alternative<double>(v);
-        case JavaType::String: return std::holds_alternative<std::string>(v) || std::holds_alternative<std::nullptr_t>(v);
+        case JavaType::Void:
+            return false;
+        case JavaType::Boolean:
+            return std::holds_alternative<bool>(v);
+        case JavaType::Int:
+            return std::holds_alternative<std::int32_t>(v);
+        case JavaType::Long:
+            return std::holds_alternative<std::int64_t>(v);
+        case JavaType::Float:
+            return std::holds_alternative<float>(v);
+        case JavaType::Double:
+            return std::holds_alternative<double>(v);
+        case JavaType::String:
+            return std::holds_alternative<std::string>(v) || std::holds_alternative<std::nullptr_t>(v);
         case JavaType::Object:
             return std::holds_alternative<JavaRef>(v) || std::holds_alternative<std::nullptr_t>(v) ||
                    std::holds_alternative<std::shared_ptr<AndroidJavaProxy>>(v);
@@ -53,14 +60,22 @@ std::string Signature(std::string_view name, const JavaArgs& args) {
 
 const char* ToString(JavaType type) {
     switch (type) {
-        case JavaType::Void: return "void";
-        case JavaType::Boolean: return "boolean";
-        case JavaType::Int: return "int";
-        case JavaType::Long: return "long";
-        case JavaType::Float: return "float";
-        case JavaType::Double: return "double";
-        case JavaType::String: return "String";
-        case JavaType::Object: return "Object";
+        case JavaType::Void:
+            return "void";
+        case JavaType::Boolean:
+            return "boolean";
+        case JavaType::Int:
+            return "int";
+        case JavaType::Long:
+            return "long";
+        case JavaType::Float:
+            return "float";
+        case JavaType::Double:
+            return "double";
+        case JavaType::String:
+            return "String";
+        case JavaType::Object:
+            return "Object";
     }
     return "?";
 }
@@ -103,12 +118,16 @@ std::shared_ptr<const JavaClassData> JavaVM::FindClass(std::string_view name) {
     return found;
 }
 
-int JavaVM::ApiLevel() { return static_cast<int>(Device::Profile::GetInt("android", "apiLevel", 33)); }
+int JavaVM::ApiLevel() {
+    return static_cast<int>(Device::Profile::GetInt("android", "apiLevel", 33));
+}
 
-int JavaVM::LiveClassReferences() { return ClassReferences().load(); }
+int JavaVM::LiveClassReferences() {
+    return ClassReferences().load();
+}
 
-JavaValue JavaVM::Invoke(const std::vector<JavaMethod>& methods, std::string_view owner, std::string_view name,
-                         JavaObjectData* self, const JavaArgs& args) {
+JavaValue JavaVM::Invoke(const std::vector<JavaMethod>& methods, std::string_view owner,
+                         std::string_view name, JavaObjectData* self, const JavaArgs& args) {
     const int api = ApiLevel();
     for (const auto& m : methods) {
         if (m.name != name || m.parameters.size() != args.size() || m.sinceApi > api) continue;
@@ -130,7 +149,9 @@ AndroidJavaClass::AndroidJavaClass(std::string_view className) : _class(JavaVM::
     ++ClassReferences();
 }
 
-AndroidJavaClass::~AndroidJavaClass() { --ClassReferences(); }
+AndroidJavaClass::~AndroidJavaClass() {
+    --ClassReferences();
+}
 
 JavaValue AndroidJavaClass::GetStaticRaw(std::string_view field) const {
     auto it = _class->staticFields.find(field);

@@ -25,8 +25,8 @@ class AndroidJavaProxy;
 using JavaRef = std::shared_ptr<JavaObjectData>;
 
 // A Java value: void (monostate), null, the primitives, a string, an object, or one of our proxies.
-using JavaValue = std::variant<std::monostate, std::nullptr_t, bool, std::int32_t, std::int64_t, float, double,
-                               std::string, JavaRef, std::shared_ptr<AndroidJavaProxy>>;
+using JavaValue = std::variant<std::monostate, std::nullptr_t, bool, std::int32_t, std::int64_t, float,
+                               double, std::string, JavaRef, std::shared_ptr<AndroidJavaProxy>>;
 using JavaArgs = std::vector<JavaValue>;
 
 enum class JavaType { Void, Boolean, Int, Long, Float, Double, String, Object };
@@ -88,8 +88,8 @@ public:
     static std::shared_ptr<const JavaClassData> FindClass(std::string_view name);
     static int ApiLevel();
     // Picks the overload of `name` whose parameters match `args` by type and calls it.
-    static JavaValue Invoke(const std::vector<JavaMethod>& methods, std::string_view owner, std::string_view name,
-                            JavaObjectData* self, const JavaArgs& args);
+    static JavaValue Invoke(const std::vector<JavaMethod>& methods, std::string_view owner,
+                            std::string_view name, JavaObjectData* self, const JavaArgs& args);
     // How many class references the providers hold right now (tests check that they are released).
     static int LiveClassReferences();
 };
@@ -143,7 +143,8 @@ public:
 
     template <typename R = void, typename... Args>
     R CallStatic(std::string_view method, Args&&... args) const {
-        return detail::FromJava<R>(CallStaticRaw(method, {detail::ToJava(std::forward<Args>(args))...}), method);
+        return detail::FromJava<R>(CallStaticRaw(method, {detail::ToJava(std::forward<Args>(args))...}),
+                                   method);
     }
     JavaValue CallStaticRaw(std::string_view method, const JavaArgs& args) const;
 
@@ -178,33 +179,48 @@ namespace detail {
 template <typename T>
 JavaValue ToJava(T&& value) {
     using D = std::remove_cvref_t<T>;
-    if constexpr (std::is_same_v<D, bool>) return JavaValue(value);
-    else if constexpr (std::is_same_v<D, std::int64_t> || std::is_same_v<D, long long> || std::is_same_v<D, long>)
+    if constexpr (std::is_same_v<D, bool>)
+        return JavaValue(value);
+    else if constexpr (std::is_same_v<D, std::int64_t> || std::is_same_v<D, long long> ||
+                       std::is_same_v<D, long>)
         return JavaValue(static_cast<std::int64_t>(value));
-    else if constexpr (std::is_integral_v<D>) return JavaValue(static_cast<std::int32_t>(value));
-    else if constexpr (std::is_same_v<D, float>) return JavaValue(value);
-    else if constexpr (std::is_same_v<D, double>) return JavaValue(value);
-    else if constexpr (std::is_convertible_v<D, std::string_view>) return JavaValue(std::string(std::string_view(value)));
+    else if constexpr (std::is_integral_v<D>)
+        return JavaValue(static_cast<std::int32_t>(value));
+    else if constexpr (std::is_same_v<D, float>)
+        return JavaValue(value);
+    else if constexpr (std::is_same_v<D, double>)
+        return JavaValue(value);
+    else if constexpr (std::is_convertible_v<D, std::string_view>)
+        return JavaValue(std::string(std::string_view(value)));
     else if constexpr (std::is_same_v<D, AndroidJavaObject>) {
         if (value.IsNull()) return JavaValue(nullptr);
         return JavaValue(value.Ref());
-    } else if constexpr (std::is_same_v<D, std::nullptr_t>) return JavaValue(nullptr);
+    } else if constexpr (std::is_same_v<D, std::nullptr_t>)
+        return JavaValue(nullptr);
     else if constexpr (std::is_convertible_v<D, std::shared_ptr<AndroidJavaProxy>>)
         return JavaValue(std::shared_ptr<AndroidJavaProxy>(std::forward<T>(value)));
-    else if constexpr (std::is_same_v<D, JavaValue>) return value;
-    else static_assert(sizeof(D) == 0, "no Java type for this argument");
+    else if constexpr (std::is_same_v<D, JavaValue>)
+        return value;
+    else
+        static_assert(sizeof(D) == 0, "no Java type for this argument");
 }
 
 [[noreturn]] void ThrowTypeMismatch(std::string_view what, std::string_view wanted, const JavaValue& got);
 
 template <typename R>
 constexpr const char* JavaNameOf() {
-    if constexpr (std::is_same_v<R, bool>) return "boolean";
-    else if constexpr (std::is_same_v<R, std::int32_t>) return "int";
-    else if constexpr (std::is_same_v<R, std::int64_t>) return "long";
-    else if constexpr (std::is_same_v<R, float>) return "float";
-    else if constexpr (std::is_same_v<R, double>) return "double";
-    else static_assert(sizeof(R) == 0, "no Java type for this result");
+    if constexpr (std::is_same_v<R, bool>)
+        return "boolean";
+    else if constexpr (std::is_same_v<R, std::int32_t>)
+        return "int";
+    else if constexpr (std::is_same_v<R, std::int64_t>)
+        return "long";
+    else if constexpr (std::is_same_v<R, float>)
+        return "float";
+    else if constexpr (std::is_same_v<R, double>)
+        return "double";
+    else
+        static_assert(sizeof(R) == 0, "no Java type for this result");
 }
 
 template <typename R>

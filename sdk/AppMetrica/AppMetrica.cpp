@@ -2,19 +2,10 @@
 
 #include "engine/Core/Json.h"
 #include "engine/Core/Log.h"
-#include "engine/Core/Prefs.h"
-#include "engine/Core/Time.h"
-
-#include <fstream>
-#include <mutex>
+#include "sdk/Device/CallLog.h"
 
 namespace Sdk::AppMetrica {
 namespace {
-
-std::mutex& FileMutex() {
-    static std::mutex m;
-    return m;
-}
 
 bool& Activated() {
     static bool activated = false;
@@ -22,20 +13,7 @@ bool& Activated() {
 }
 
 void Append(Engine::OrderedJson line) {
-    const auto file = AppMetrica::LogFile();
-    if (file.empty()) {
-        Engine::Log::Warning("AppMetrica: no data folder, {0} not recorded", line.value("call", std::string()));
-        return;
-    }
-    Engine::OrderedJson out;
-    out["time"] = Engine::Time::NowUtcMs();
-    for (auto& [key, value] : line.items()) out[key] = std::move(value);
-    std::lock_guard lock(FileMutex());
-    std::error_code ec;
-    std::filesystem::create_directories(file.parent_path(), ec);
-    std::ofstream stream(file, std::ios::app);
-    stream << out.dump() << '\n';
-    if (!stream) Engine::Log::Error("AppMetrica: could not write {0}", file.string());
+    Device::CallLog::Append(AppMetrica::LogFileName, "AppMetrica", std::move(line));
 }
 
 bool RequireActivation(std::string_view what) {
@@ -58,11 +36,7 @@ const char* ToString(AdType type) {
     return "OTHER";
 }
 
-std::filesystem::path AppMetrica::LogFile() {
-    const auto& folder = Engine::Prefs::Folder();
-    if (folder.empty()) return {};
-    return folder / "analytics" / "appmetrica.jsonl";
-}
+std::filesystem::path AppMetrica::LogFile() { return Device::CallLog::File(LogFileName); }
 
 void AppMetrica::Activate(const AppMetricaConfig& config) {
     Activated() = true;

@@ -60,6 +60,7 @@ public:
     static void ReportUserProfile(const UserProfile& profile);
 
     // Where the lines go: <Engine::Prefs::Folder()>/analytics/appmetrica.jsonl.
+    static constexpr const char* LogFileName = "analytics/appmetrica.jsonl";
     static std::filesystem::path LogFile();
     // Forgets the activation (tests; a fresh process).
     static void ResetForTests();

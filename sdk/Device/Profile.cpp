@@ -33,8 +33,8 @@ Engine::Json Lookup(std::string_view section, std::string_view key) {
 }
 
 void WarnType(std::string_view section, std::string_view key, std::string_view type) {
-    Engine::Log::Warning("Device profile: {}{}{} is not {}; using the default", section, section.empty() ? "" : ".",
-                         key, type);
+    Engine::Log::Warning("Device profile: {}{}{} is not {}; using the default", section,
+                         section.empty() ? "" : ".", key, type);
 }
 
 }  // namespace
@@ -48,7 +48,8 @@ bool Profile::LoadFile(const std::filesystem::path& file) {
     }
     Engine::Json parsed = Engine::Json::parse(*text, nullptr, /*allow_exceptions=*/false);
     if (!parsed.is_object()) {
-        Engine::Log::Error("Device profile {} is not a JSON object; using the built-in device", file.string());
+        Engine::Log::Error("Device profile {} is not a JSON object; using the built-in device",
+                           file.string());
         Reset();
         return false;
     }
@@ -58,7 +59,8 @@ bool Profile::LoadFile(const std::filesystem::path& file) {
 }
 
 bool Profile::LoadDefault(const std::filesystem::path& executableDir) {
-    if (auto packaged = Engine::Resources::ResolvePath(DefaultResource, {".json"})) return LoadFile(*packaged);
+    if (auto packaged = Engine::Resources::ResolvePath(DefaultResource, {".json"}))
+        return LoadFile(*packaged);
     std::error_code ec;
     const auto beside = executableDir / DefaultFileName;
     if (std::filesystem::is_regular_file(beside, ec)) return LoadFile(beside);
@@ -72,7 +74,9 @@ void Profile::Set(Engine::Json profile) {
     s.profile = profile.is_object() ? std::move(profile) : Engine::Json::object();
 }
 
-void Profile::Reset() { Set(Engine::Json::object()); }
+void Profile::Reset() {
+    Set(Engine::Json::object());
+}
 
 Engine::Json Profile::Section(std::string_view name) {
     auto& s = TheState();
@@ -106,8 +110,12 @@ std::string Profile::GetString(std::string_view section, std::string_view key, s
     return std::string(fallback);
 }
 
-std::string Profile::Platform() { return GetString({}, "platform", "Android"); }
+std::string Profile::Platform() {
+    return GetString({}, "platform", "Android");
+}
 
-std::string Profile::SystemLanguage() { return GetString({}, "systemLanguage", "English"); }
+std::string Profile::SystemLanguage() {
+    return GetString({}, "systemLanguage", "English");
+}
 
 }  // namespace Sdk::Device

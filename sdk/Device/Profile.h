@@ -7,7 +7,7 @@
 //   {
 //     "platform": "Android", "systemLanguage": "English",
 //     "firebase":   { "dependencyStatus": "Available", "checkFails": false, "latencyMs": 0,
-//                     "fetch": "ok" | "fail" | "never", "defaultFetchTimeoutMs": 30000,
+//                     "setupFails": false, "fetch": "ok" | "fail" | "never", "defaultFetchTimeoutMs": 30000,
 //                     "remote": { "Inter_Delay": 120 } },
 //     "android":    { "apiLevel": 33, "vibrator": true | false | "broken" },
 //     "playReview": { "request": "ok" | "fail" | "never", "launch": "ok" | "fail", "latencyMs": 0 }

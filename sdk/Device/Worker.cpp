@@ -68,8 +68,9 @@ private:
             for (auto it = _jobs.begin(); it != _jobs.end(); ++it) {
                 if (it->due < next->due || (it->due == next->due && it->order < next->order)) next = it;
             }
-            if (next->due > Clock::now()) {
-                _wake.wait_until(lock, next->due);
+            if (const auto due = next->due; due > Clock::now()) {
+                // A copy: Post may grow the vector while this thread waits.
+                _wake.wait_until(lock, due);
                 continue;
             }
             auto run = std::move(next->run);
@@ -106,9 +107,17 @@ Thread& TheThread() {
 
 }  // namespace
 
-void Worker::Post(std::function<void()> job, std::int64_t delayMs) { TheThread().Post(std::move(job), delayMs); }
-void Worker::WaitIdle() { TheThread().WaitIdle(); }
-void Worker::ResetForTests() { TheThread().Reset(); }
-bool Worker::IsWorkerThread() { return TheThread().IsWorker(); }
+void Worker::Post(std::function<void()> job, std::int64_t delayMs) {
+    TheThread().Post(std::move(job), delayMs);
+}
+void Worker::WaitIdle() {
+    TheThread().WaitIdle();
+}
+void Worker::ResetForTests() {
+    TheThread().Reset();
+}
+bool Worker::IsWorkerThread() {
+    return TheThread().IsWorker();
+}
 
 }  // namespace Sdk::Device

@@ -1,46 +1,18 @@
 #include "sdk/Firebase/Analytics.h"
 
 #include "engine/Core/Json.h"
-#include "engine/Core/Log.h"
-#include "engine/Core/Prefs.h"
-#include "engine/Core/Time.h"
-
-#include <fstream>
-#include <mutex>
+#include "sdk/Device/CallLog.h"
 
 namespace Sdk::Firebase {
 namespace {
 
-std::mutex& FileMutex() {
-    static std::mutex m;
-    return m;
-}
-
 void Append(Engine::OrderedJson line) {
-    const auto file = Analytics::LogFile();
-    if (file.empty()) {
-        Engine::Log::Warning("Firebase Analytics: no data folder, {0} not recorded",
-                             line.value("call", std::string()));
-        return;
-    }
-    Engine::OrderedJson out;
-    out["time"] = Engine::Time::NowUtcMs();
-    for (auto& [key, value] : line.items()) out[key] = std::move(value);
-    std::lock_guard lock(FileMutex());
-    std::error_code ec;
-    std::filesystem::create_directories(file.parent_path(), ec);
-    std::ofstream stream(file, std::ios::app);
-    stream << out.dump() << '\n';
-    if (!stream) Engine::Log::Error("Firebase Analytics: could not write {0}", file.string());
+    Device::CallLog::Append(Analytics::LogFileName, "Firebase Analytics", std::move(line));
 }
 
 }  // namespace
 
-std::filesystem::path Analytics::LogFile() {
-    const auto& folder = Engine::Prefs::Folder();
-    if (folder.empty()) return {};
-    return folder / "analytics" / "firebase.jsonl";
-}
+std::filesystem::path Analytics::LogFile() { return Device::CallLog::File(LogFileName); }
 
 void Analytics::LogEvent(std::string_view name) { Append({{"call", "log_event"}, {"name", name}}); }
 

@@ -27,6 +27,7 @@ public:
     static void SetUserProperty(std::string_view name, std::string_view value);
 
     // Where the lines go: <Engine::Prefs::Folder()>/analytics/firebase.jsonl.
+    static constexpr const char* LogFileName = "analytics/firebase.jsonl";
     static std::filesystem::path LogFile();
 };
 

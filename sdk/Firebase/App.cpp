@@ -50,8 +50,8 @@ Engine::Task<DependencyStatus> FirebaseApp::CheckAndFixDependenciesAsync() {
     Device::Worker::Post(
         [source, status = *status, fails]() mutable {
             if (fails) {
-                source.SetException(std::make_exception_ptr(
-                    FirebaseException(1, "Firebase dependency check failed: Google Play services did not answer")));
+                source.SetException(std::make_exception_ptr(FirebaseException(
+                    1, "Firebase dependency check failed: Google Play services did not answer")));
             } else {
                 source.SetResult(status);
             }

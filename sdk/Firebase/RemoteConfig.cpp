@@ -35,7 +35,9 @@ Engine::Task<T> OnWorker(std::int64_t delayMs, F complete) {
     return task;
 }
 
-std::int64_t Latency() { return Device::Profile::GetInt("firebase", "latencyMs", 0); }
+std::int64_t Latency() {
+    return Device::Profile::GetInt("firebase", "latencyMs", 0);
+}
 
 }  // namespace
 
@@ -63,7 +65,8 @@ double ConfigValue::DoubleValue() const {
 bool ConfigValue::BooleanValue() const {
     const auto t = Lower(_text);
     if (t == "1" || t == "true" || t == "t" || t == "yes" || t == "y" || t == "on") return true;
-    if (t.empty() || t == "0" || t == "false" || t == "f" || t == "no" || t == "n" || t == "off") return false;
+    if (t.empty() || t == "0" || t == "false" || t == "f" || t == "no" || t == "n" || t == "off")
+        return false;
     throw FormatException("Remote config value '" + _text + "' is not a boolean");
 }
 
@@ -81,7 +84,13 @@ void FirebaseRemoteConfig::ResetForTests() {
 }
 
 Engine::Task<> FirebaseRemoteConfig::SetConfigSettingsAsync(ConfigSettings settings) {
-    return OnWorker<void>(Latency(), [this, settings](Engine::CompletionSource<>& done) {
+    const bool fails = Device::Profile::GetBool("firebase", "setupFails", false);
+    return OnWorker<void>(Latency(), [this, settings, fails](Engine::CompletionSource<>& done) {
+        if (fails) {
+            done.SetException(std::make_exception_ptr(
+                FirebaseException(4, "Remote config settings were refused: the service is not set up")));
+            return;
+        }
         {
             std::lock_guard lock(_mutex);
             _settings = settings;
@@ -96,14 +105,15 @@ ConfigSettings FirebaseRemoteConfig::Settings() const {
 }
 
 Engine::Task<> FirebaseRemoteConfig::SetDefaultsAsync(std::map<std::string, std::string> defaults) {
-    return OnWorker<void>(Latency(), [this, defaults = std::move(defaults)](Engine::CompletionSource<>& done) {
-        {
-            std::lock_guard lock(_mutex);
-            _defaults.clear();
-            _defaults.insert(defaults.begin(), defaults.end());
-        }
-        done.SetResult();
-    });
+    return OnWorker<void>(Latency(),
+                          [this, defaults = std::move(defaults)](Engine::CompletionSource<>& done) {
+                              {
+                                  std::lock_guard lock(_mutex);
+                                  _defaults.clear();
+                                  _defaults.insert(defaults.begin(), defaults.end());
+                              }
+                              done.SetResult();
+                          });
 }
 
 Engine::Task<bool> FirebaseRemoteConfig::FetchAndActivateAsync() {
@@ -123,7 +133,8 @@ Engine::Task<bool> FirebaseRemoteConfig::FetchAndActivateAsync() {
                 FirebaseException(3, "Remote config fetch timed out: the server never answered")));
         });
     }
-    if (outcome != "ok") Engine::Log::Warning("Device profile: unknown Firebase fetch outcome {}; fetching", outcome);
+    if (outcome != "ok")
+        Engine::Log::Warning("Device profile: unknown Firebase fetch outcome {}; fetching", outcome);
     return OnWorker<bool>(Latency(), [this, remote](Engine::CompletionSource<bool>& done) {
         std::map<std::string, std::string, std::less<>> values;
         if (remote.is_object()) {

@@ -4,7 +4,8 @@
 // with no activated remote value answers its default. Fetches answer from the device profile's
 // "firebase" section ("fetch": ok, fail or never; "remote": the values; "latencyMs"), on the SDK's
 // worker thread. A fetch that never answers fails once the fetch time-out has passed (the settings'
-// time-out, or "defaultFetchTimeoutMs" of the profile when the settings leave it at 0).
+// time-out, or "defaultFetchTimeoutMs" of the profile when the settings leave it at 0). "setupFails"
+// makes the settings call fail, as on a device where the service is not set up.
 #include "engine/Core/Task.h"
 
 #include <cstdint>
@@ -36,9 +37,9 @@ public:
     ConfigValue(std::string text, ValueSource source) : _text(std::move(text)), _source(source) {}
 
     const std::string& StringValue() const { return _text; }
-    std::int64_t LongValue() const;   // whole decimal number, optional sign
+    std::int64_t LongValue() const;  // whole decimal number, optional sign
     double DoubleValue() const;
-    bool BooleanValue() const;        // 1/true/t/yes/y/on or 0/false/f/no/n/off/empty, any case
+    bool BooleanValue() const;  // 1/true/t/yes/y/on or 0/false/f/no/n/off/empty, any case
     ValueSource Source() const { return _source; }
 
 private:

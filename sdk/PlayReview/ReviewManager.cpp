@@ -25,16 +25,22 @@ Outcome Read(const char* key) {
     return Outcome::Ok;
 }
 
-std::int64_t Latency() { return Device::Profile::GetInt("playReview", "latencyMs", 0); }
+std::int64_t Latency() {
+    return Device::Profile::GetInt("playReview", "latencyMs", 0);
+}
 
 }  // namespace
 
 const char* ToString(ReviewErrorCode code) {
     switch (code) {
-        case ReviewErrorCode::NoError: return "NoError";
-        case ReviewErrorCode::PlayStoreNotFound: return "PlayStoreNotFound";
-        case ReviewErrorCode::InvalidRequest: return "InvalidRequest";
-        case ReviewErrorCode::InternalError: return "InternalError";
+        case ReviewErrorCode::NoError:
+            return "NoError";
+        case ReviewErrorCode::PlayStoreNotFound:
+            return "PlayStoreNotFound";
+        case ReviewErrorCode::InvalidRequest:
+            return "InvalidRequest";
+        case ReviewErrorCode::InternalError:
+            return "InternalError";
     }
     return "InternalError";
 }
@@ -54,7 +60,8 @@ std::shared_ptr<RequestOperation> ReviewManager::RequestReviewFlow() {
     return op;
 }
 
-std::shared_ptr<LaunchOperation> ReviewManager::LaunchReviewFlow(const std::shared_ptr<PlayReviewInfo>& info) {
+std::shared_ptr<LaunchOperation> ReviewManager::LaunchReviewFlow(
+    const std::shared_ptr<PlayReviewInfo>& info) {
     auto op = std::make_shared<LaunchOperation>();
     bool valid = false;
     if (info) {
@@ -79,8 +86,12 @@ std::shared_ptr<LaunchOperation> ReviewManager::LaunchReviewFlow(const std::shar
     return op;
 }
 
-int ReviewManager::LaunchCount() { return Launches.load(); }
+int ReviewManager::LaunchCount() {
+    return Launches.load();
+}
 
-void ReviewManager::ResetForTests() { Launches = 0; }
+void ReviewManager::ResetForTests() {
+    Launches = 0;
+}
 
 }  // namespace Sdk::PlayReview

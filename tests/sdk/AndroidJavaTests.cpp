@@ -87,7 +87,8 @@ TEST_F(AndroidJavaTest, TheVibratorFollowsTheProfile) {
         std::size_t recorded;
         bool serviceThrows;
     };
-    for (const auto& c : {Case{true, true, 1, false}, Case{false, false, 0, false}, Case{"broken", false, 0, true}}) {
+    for (const auto& c :
+         {Case{true, true, 1, false}, Case{false, false, 0, false}, Case{"broken", false, 0, true}}) {
         SCOPED_TRACE(c.vibrator.dump());
         ResetSdk();
         Device(25, c.vibrator);

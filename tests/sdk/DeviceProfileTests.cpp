@@ -25,7 +25,8 @@ TEST_F(DeviceProfileTest, AFileThatCannotBeTakenIsLoggedAndTheBuiltInDeviceStand
         const char* name;
         const char* text;  // nullptr: no file at all
     };
-    for (const auto& c : {Case{"missing.json", nullptr}, Case{"array.json", "[1, 2]"}, Case{"broken.json", "{ \"a\": "}}) {
+    for (const auto& c :
+         {Case{"missing.json", nullptr}, Case{"array.json", "[1, 2]"}, Case{"broken.json", "{ \"a\": "}}) {
         SCOPED_TRACE(c.name);
         world.log().Clear();
         const auto file = c.text ? Write(c.name, c.text) : world.dataFolder() / c.name;

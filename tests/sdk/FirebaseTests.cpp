@@ -102,7 +102,8 @@ TEST_F(FirebaseTest, FetchOutcomesFollowTheProfile) {
     for (const auto& c : {Case{"ok", true}, Case{"fail", false}, Case{"never", false}}) {
         SCOPED_TRACE(c.fetch);
         ResetSdk();
-        Profile::Set({{"firebase", {{"fetch", c.fetch}, {"defaultFetchTimeoutMs", 20}, {"remote", {{"k", 1}}}}}});
+        Profile::Set(
+            {{"firebase", {{"fetch", c.fetch}, {"defaultFetchTimeoutMs", 20}, {"remote", {{"k", 1}}}}}});
         auto fetch = FirebaseRemoteConfig::DefaultInstance().FetchAndActivateAsync();
         Settle();
         ASSERT_TRUE(fetch.IsCompleted());

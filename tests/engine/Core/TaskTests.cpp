@@ -143,6 +143,23 @@ TEST_F(TaskTest, CompletionFromAnotherThreadResumesOnTheMainThreadAtTheNextDrain
     EXPECT_FALSE(source.SetResult(8)) << "only the first completion counts";
 }
 
+TEST_F(TaskTest, ACompletionArrivingAfterCancellationUnwindsTheWaiter) {
+    CompletionSource<int> source;
+    CancellationSource cancel;
+    bool wentOn = false;
+    auto flow = [](CompletionSource<int>* s, CancellationToken token, bool* after) -> Task<> {
+        co_await s->GetTask(token);
+        *after = true;
+    };
+    auto t = flow(&source, cancel.Token(), &wentOn);
+    cancel.Cancel();
+    std::thread worker([&] { source.SetResult(7); });  // posted; drained before the waits are ticked
+    worker.join();
+    world.Step();
+    EXPECT_TRUE(t.IsCanceled());
+    EXPECT_FALSE(wentOn);
+}
+
 TEST_F(TaskTest, CompletionSourceValueFlowsThroughAwaitingTasks) {
     CompletionSource<int> source;
     auto t = Outer(&source);
@@ -268,19 +285,57 @@ TEST_F(TaskTest, RoutineStopReachesWaitsAfterOneWithItsOwnToken) {
     EXPECT_EQ(w->ticks, 1);
 }
 
-TEST_F(TaskTest, RoutineTokenEndsWithTheComponentNotWithOneRoutine) {
+TEST_F(TaskTest, RoutineTokenEndsOnDeactivationAndStartsAfreshAfter) {
     auto& o = world.scene().CreateObject("w");
     auto* w = o.AddComponent<Worker>();
-    w->routine = w->StartRoutine([w] { return Worker::Count(w, {}); });
     const CancellationToken token = w->RoutineToken();
-    w->routine.Stop();
-    EXPECT_FALSE(token.IsCancellationRequested()) << "another routine's stop";
     o.SetActive(false);
     EXPECT_TRUE(token.IsCancellationRequested()) << "deactivation";
     o.SetActive(true);
     EXPECT_FALSE(w->RoutineToken().IsCancellationRequested()) << "a reactivated component starts afresh";
     world.scene().Destroy(o);
     world.Step();
+}
+
+TEST_F(TaskTest, EndedRoutinesAreForgotten) {
+    auto* w = world.scene().CreateObject("w").AddComponent<Worker>();
+    auto once = [](Worker* self) -> Task<> {
+        co_await NextFrame();
+        ++self->ticks;
+    };
+    for (int i = 0; i < 50; ++i) {
+        w->StartRoutine([&] { return once(w); });
+        world.Step();
+    }
+    EXPECT_EQ(w->ticks, 50);
+    EXPECT_EQ(w->RunningRoutineCount(), 0u);
+    auto other = w->StartRoutine([w] { return Worker::Count(w, {}); });
+    auto token = w->RoutineToken();
+    other.Stop();
+    EXPECT_FALSE(token.IsCancellationRequested()) << "stopping one routine leaves the component's token";
+}
+
+TEST_F(TaskTest, FlowLeftRunningByAnEndedRoutineStopsWithTheComponent) {
+    auto& o = world.scene().CreateObject("w");
+    auto* w = o.AddComponent<Worker>();
+    auto counting = [](int* counter) -> Task<> {
+        for (;;) {
+            ++*counter;
+            co_await NextFrame();
+        }
+    };
+    auto spawn = [counting](int* counter) -> Task<> {
+        counting(counter).Forget();  // takes the routine's token and outlives the routine
+        co_return;
+    };
+    int counter = 0;
+    w->StartRoutine([&] { return spawn(&counter); });
+    w->StartRoutine([] { return CompletedTask(); });  // lets go of the routine that ended
+    world.Step(2);
+    ASSERT_EQ(counter, 3);
+    world.scene().Destroy(o);
+    world.Step(3);
+    EXPECT_EQ(counter, 4) << "the flow stopped with its component";
 }
 
 TEST_F(TaskTest, InvokeAndInvokeRepeatingRunInScaledTime) {

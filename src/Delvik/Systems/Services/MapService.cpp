@@ -1,14 +1,26 @@
 #include "Delvik/Systems/Services/MapService.h"
 
+#include "Delvik/Systems/Data/Loaders/BlocksLoader.h"
 #include "Delvik/Systems/Data/Loaders/JsonResourceLoader.h"
 #include "Delvik/Systems/Data/Loaders/MapLoader.h"
+#include "Delvik/Systems/Services/PrefsService.h"
+#include "Delvik/Systems/Utils/MapStateExtensions.h"
+#include "engine/Core/Log.h"
 
 #include <fmt/format.h>
 
+#include <algorithm>
+#include <set>
+#include <string>
+
 namespace Delvik::Systems::Services {
 using namespace Data::Models;
+using Data::Loaders::BlocksLoader;
 using Data::Loaders::InvalidOperationError;
 using Data::Loaders::MapLoader;
+using Utils::MapStateExtensions;
+
+const BlockTypeTable* MapService::_blockTypes = nullptr;
 
 namespace {
 // The entry with the greatest depth not past `layer`, whatever the table's order; on equal depths the
@@ -42,7 +54,8 @@ std::shared_ptr<MapState> MapService::CreateInitialState(std::span<const BlockDu
                 auto& block = state->At(cell);
                 block = BlockState{};
                 if (const auto& type = map.WorldMatrix.At(cell)) {
-                    const float health = type->isItem ? 1.0f : durability->durability * type->durabilityMultiplier;
+                    const float health =
+                        type->isItem ? 1.0f : durability->durability * type->durabilityMultiplier;
                     block.blockType = type->id;
                     block.health = health;
                     block.maxHealth = health;
@@ -52,6 +65,128 @@ std::shared_ptr<MapState> MapService::CreateInitialState(std::span<const BlockDu
         }
     }
     return state;
+}
+
+MapService::MapService(Engine::Handle<Rendering::IMapRenderer> mapRenderer) : _mapRenderer(mapRenderer) {}
+
+void MapService::Initialize() {
+    _blockTypes = &BlocksLoader::LoadBlocks();
+    _blocksDurability = BlocksLoader::LoadBlocksDurability();
+    std::stable_sort(_blocksDurability.begin(), _blocksDurability.end(),
+                     [](const BlockDurability& a, const BlockDurability& b) { return a.depth > b.depth; });
+
+    const auto saved = PrefsService::GetString(PrefMapState);
+    _currentState = CreateInitialState(_blocksDurability);
+    if (saved) {
+        try {
+            MapStateExtensions::ApplyFromByteBase64(*_currentState, *saved);
+            ClearUnknownTypes();
+        } catch (const std::exception& e) {
+            Engine::Log::Error("load map state err: {0}", e.what());
+        }
+    }
+    OnStateUpdate.Raise();
+}
+
+void MapService::ClearUnknownTypes() {
+    std::set<std::string> unknown;
+    for (auto& cell : _currentState->blockStates) {
+        if (cell.blockType.empty() || _blockTypes->Contains(cell.blockType)) continue;
+        unknown.insert(cell.blockType);
+        cell = BlockState{};
+    }
+    for (const auto& id : unknown) {
+        Engine::Log::Warning("Saved map names the unknown block type {0}; its cells are left empty", id);
+    }
+}
+
+void MapService::Save() {
+    if (!_currentState) return;
+    const int start = GetFirstAliveLayer(true);
+    const int count = std::min(SaveLayerCount, _currentState->depth - start);
+    std::string text;
+    try {
+        text = MapStateExtensions::ToByteBase64(*_currentState, start, count);
+    } catch (const std::exception& e) {
+        // Only data with more block types than the format holds gets here; the last save stands.
+        Engine::Log::Error("save map state err: {0}", e.what());
+        return;
+    }
+    PrefsService::SetString(PrefMapState, text);
+}
+
+void MapService::ResetState() {
+    _currentState = CreateInitialState(_blocksDurability);
+    Save();
+    OnStateUpdate.Raise();
+    OnStateReset.Raise();
+}
+
+bool MapService::Contains(int depth, int x, int y) const {
+    return _currentState && _currentState->Contains(Cell{.depth = depth, .x = x, .y = y});
+}
+
+std::optional<BlockState> MapService::GetBlockState(int depth, int x, int y) const {
+    if (!Contains(depth, x, y)) return std::nullopt;
+    return _currentState->At({.depth = depth, .x = x, .y = y});
+}
+
+BlockTypeTable::Entry MapService::GetBlockType(std::string_view blockType) const {
+    if (blockType.empty() || !_blockTypes) return nullptr;
+    return _blockTypes->Find(blockType);
+}
+
+void MapService::UpdateBlockState(int x, int y, int depth, BlockState newState) {
+    if (!Contains(depth, x, y)) {
+        Engine::Log::Warning("UpdateBlockState outside the map: ({0}, {1}, {2})", depth, x, y);
+        return;
+    }
+    BlockState& cell = _currentState->At({.depth = depth, .x = x, .y = y});
+    cell = std::move(newState);
+    if (_mapRenderer) _mapRenderer->ReplaceBlock(depth, x, y, GetBlockType(cell.blockType), cell);
+    OnStateUpdate.Raise();
+}
+
+void MapService::ReplaceBlock(int depth, int x, int y, const BlockTypeTable::Entry& replaceBlock) {
+    if (!replaceBlock || !Contains(depth, x, y)) return;
+    BlockState& cell = _currentState->At({.depth = depth, .x = x, .y = y});
+    cell.blockType = replaceBlock->id;
+    if (_mapRenderer) _mapRenderer->ReplaceBlock(depth, x, y, replaceBlock, cell);
+}
+
+std::vector<GridPoint> MapService::GetAliveBlocks(int depth) const {
+    std::vector<GridPoint> alive;
+    if (!_currentState || depth < 0 || depth >= _currentState->depth) return alive;
+    for (int x = 0; x < _currentState->width; ++x) {
+        for (int y = 0; y < _currentState->height; ++y) {
+            const BlockState& cell = _currentState->At({.depth = depth, .x = x, .y = y});
+            if (!cell.isAlive) continue;
+            const auto type = GetBlockType(cell.blockType);
+            if (type && !type->isItem) alive.push_back({x, y});
+        }
+    }
+    return alive;
+}
+
+int MapService::GetFirstAliveLayer(bool includeItems) const {
+    if (!_currentState) return 0;
+    const MapState& map = *_currentState;
+    for (int z = 0; z < map.depth; ++z) {
+        for (int x = 0; x < map.width; ++x) {
+            for (int y = 0; y < map.height; ++y) {
+                const BlockState& cell = map.At({.depth = z, .x = x, .y = y});
+                if (!cell.isAlive || cell.blockType.empty()) continue;
+                const auto type = GetBlockType(cell.blockType);
+                if (type && (includeItems || !type->isItem)) return z;
+            }
+        }
+    }
+    return 0;
+}
+
+std::vector<BlockTypeTable::Entry> MapService::GetBlockTypes() const {
+    if (!_currentState || !_blockTypes) return {};
+    return _blockTypes->Entries();
 }
 
 }  // namespace Delvik::Systems::Services

@@ -49,22 +49,118 @@ void SubscribeLoadPair(Engine::Event<>& loaded, FailedEvent& failed, XAds::LoadC
     });
 }
 
-// Raises an event on behalf of a refused request; `refusing` keeps pending requests from hearing it.
-void RaiseForRefusal(Engine::Event<>& event, int& refusing) {
-    ++refusing;
-    event.Raise();  // Event::Raise logs a throwing handler and never throws itself
-    --refusing;
+bool IsPlaceAccepted(const std::optional<AdPlace>& place) {
+    if (!place) return true;
+    if (!XAds::AdPlaces) return false;
+    return std::any_of(XAds::AdPlaces->begin(), XAds::AdPlaces->end(),
+                       [&](const AdPlace& p) { return p.Name == place->Name; });
 }
+
+// What the interstitial and the rewarded kinds share: their events, and the mark that keeps pending
+// requests out of an event raised for a refused one.
+struct FullScreenKind {
+    Engine::Event<>& onLoaded;
+    FailedEvent& onLoadFailed;
+    Engine::Event<>& onShowError;
+    Engine::Event<>& onClose;
+    int refusing = 0;
+};
+
+FullScreenKind& InterstitialKind() {
+    static FullScreenKind kind{XAds::Interstitial::OnLoaded, XAds::Interstitial::OnLoadFailed,
+                               XAds::Interstitial::OnShowError, XAds::Interstitial::OnClose};
+    return kind;
+}
+
+FullScreenKind& RewardedKind() {
+    static FullScreenKind kind{XAds::Rewarded::OnLoaded, XAds::Rewarded::OnLoadFailed, XAds::Rewarded::OnShowError,
+                               XAds::Rewarded::OnClose};
+    return kind;
+}
+
+// Raises an event on behalf of a refused request, unheard by the pending ones.
+void RaiseForRefusal(FullScreenKind& kind, Engine::Event<>& event) {
+    ++kind.refusing;
+    event.Raise();  // Event::Raise logs a throwing handler and never throws itself
+    --kind.refusing;
+}
+
+template <typename Object>
+void LoadFullScreen(const std::shared_ptr<Object>& object, FullScreenKind& kind, XAds::LoadCallback onLoad,
+                    XAds::LoadFailedCallback onLoadFailed) {
+    if (!object || !XAds::AdsEnabled) return;
+    SubscribeLoadPair(kind.onLoaded, kind.onLoadFailed, std::move(onLoad), std::move(onLoadFailed));
+    object->Load();
+}
+
+// True when the facade cannot serve the request; it has then heard its own callback: close while
+// advertising is off, otherwise a show error.
+template <typename Object>
+bool RefuseShow(const std::shared_ptr<Object>& object, const std::optional<AdPlace>& place, FullScreenKind& kind,
+                const XAds::ShowCallback& onClose, const XAds::ShowCallback& onShowError) {
+    if (object && !XAds::AdsEnabled) {
+        RaiseForRefusal(kind, kind.onClose);
+        if (onClose) onClose();
+        return true;
+    }
+    if (object && IsPlaceAccepted(place) && object->IsReady()) return false;
+    RaiseForRefusal(kind, kind.onShowError);
+    if (onShowError) onShowError();
+    return true;
+}
+
+struct Outcome {
+    Engine::Event<>& event;
+    XAds::ShowCallback callback;
+};
+
+// One handler per outcome of a show request; the first outcome raised removes them all, then runs its
+// own callback.
+void SubscribeRequest(FullScreenKind& kind, std::initializer_list<Outcome> outcomes) {
+    struct Subscribed {
+        Engine::Event<>* event;
+        SubscriptionToken token;
+    };
+    auto request = std::make_shared<std::vector<Subscribed>>();
+    for (const auto& outcome : outcomes) {
+        const auto token = outcome.event.Subscribe([request, &kind, callback = outcome.callback] {
+            if (kind.refusing > 0) return;
+            for (const auto& s : *request) s.event->Unsubscribe(s.token);
+            if (callback) callback();
+        });
+        request->push_back({&outcome.event, token});
+    }
+}
+
+// The load results of a full-screen kind's sink: a success resets the failure count, a failure retries
+// after the back-off, and a close reloads before anyone hears of it.
+class FullScreenLoads {
+protected:
+    FullScreenLoads(FullScreenKind& kind, void (*reload)()) : _kind(kind), _reload(reload) {}
+
+    void Loaded() {
+        _retryAttempt = 0;
+        _kind.onLoaded.Raise();
+    }
+    void LoadFailed(const std::string& description, int code) {
+        _kind.onLoadFailed.Raise(description, code);
+        ++_retryAttempt;
+        ReloadLater(XAds::RetryDelaySeconds(_retryAttempt), _reload).Forget();
+    }
+    void Closed() {
+        _reload();
+        _kind.onClose.Raise();
+    }
+
+private:
+    FullScreenKind& _kind;
+    void (*_reload)();
+    int _retryAttempt = 0;
+};
 
 }  // namespace
 
 double XAds::RetryDelaySeconds(int attempt) { return std::ldexp(1.0, std::clamp(attempt, 1, 6)); }
-
-bool XAds::IsPlaceAccepted(const std::optional<AdPlace>& place) {
-    if (!place) return true;
-    if (!AdPlaces) return false;
-    return std::any_of(AdPlaces->begin(), AdPlaces->end(), [&](const AdPlace& p) { return p.Name == place->Name; });
-}
 
 Engine::Task<> XAds::InitWith(std::shared_ptr<IAdsProvider> provider) {
     _adsProvider = std::move(provider);
@@ -81,8 +177,8 @@ void XAds::ResetForTests() {
     _isInitialized = false;
     AdPlaces.reset();
     AdsEnabled = true;
-    Interstitial::_refusing = 0;
-    Rewarded::_refusing = 0;
+    InterstitialKind().refusing = 0;
+    RewardedKind().refusing = 0;
     for (auto* e : {&Banner::OnLoaded, &Banner::OnClicked, &Banner::OnCollapsed, &Interstitial::OnLoaded,
                     &Interstitial::OnClicked, &Interstitial::OnShow, &Interstitial::OnShowError,
                     &Interstitial::OnClose, &Rewarded::OnLoaded, &Rewarded::OnClicked, &Rewarded::OnShow,
@@ -170,29 +266,17 @@ void XAds::Banner::StopAutoRefresh() {
 
 // ---- Interstitial ---------------------------------------------------------------------------------
 
-class XAds::Interstitial::InterstitialCallbacks final : public IInterstitial::IInterstitialCallbacks {
+class XAds::Interstitial::InterstitialCallbacks final : public IInterstitial::IInterstitialCallbacks,
+                                                         private FullScreenLoads {
 public:
+    InterstitialCallbacks() : FullScreenLoads(InterstitialKind(), [] { Interstitial::Load(); }) {}
     void OnAdRevenue(const AdRevenue& revenue) override { Interstitial::OnAdRevenue.Raise(revenue); }
-    void OnLoaded() override {
-        _retryAttempt = 0;
-        Interstitial::OnLoaded.Raise();
-    }
-    void OnLoadFailed(const std::string& description, int code) override {
-        Interstitial::OnLoadFailed.Raise(description, code);
-        ++_retryAttempt;
-        ReloadLater(RetryDelaySeconds(_retryAttempt), [] { Interstitial::Load(); }).Forget();
-    }
+    void OnLoaded() override { Loaded(); }
+    void OnLoadFailed(const std::string& description, int code) override { LoadFailed(description, code); }
     void OnShowError() override { Interstitial::OnShowError.Raise(); }
     void OnClicked() override { Interstitial::OnClicked.Raise(); }
     void OnShow() override { Interstitial::OnShow.Raise(); }
-    // The next advertisement starts loading before anyone hears of the close.
-    void OnClose() override {
-        Interstitial::Load();
-        Interstitial::OnClose.Raise();
-    }
-
-private:
-    int _retryAttempt = 0;
+    void OnClose() override { Closed(); }
 };
 
 void XAds::Interstitial::Init() {
@@ -203,10 +287,7 @@ void XAds::Interstitial::Init() {
 }
 
 void XAds::Interstitial::Load(LoadCallback onLoad, LoadFailedCallback onLoadFailed) {
-    auto interstitial = InterstitialObject(_adsProvider);
-    if (!interstitial || !AdsEnabled) return;
-    SubscribeLoadPair(OnLoaded, OnLoadFailed, std::move(onLoad), std::move(onLoadFailed));
-    interstitial->Load();
+    LoadFullScreen(InterstitialObject(_adsProvider), InterstitialKind(), std::move(onLoad), std::move(onLoadFailed));
 }
 
 bool XAds::Interstitial::IsReady() {
@@ -215,66 +296,26 @@ bool XAds::Interstitial::IsReady() {
 }
 
 void XAds::Interstitial::Show(const std::optional<AdPlace>& place, ShowCallback onClose, ShowCallback onShowError) {
-    auto refuseWithError = [&] {
-        RaiseForRefusal(OnShowError, _refusing);
-        if (onShowError) onShowError();
-    };
     auto interstitial = InterstitialObject(_adsProvider);
-    if (!interstitial) return refuseWithError();
-    if (!AdsEnabled) {
-        RaiseForRefusal(OnClose, _refusing);
-        if (onClose) onClose();
-        return;
-    }
-    if (!IsPlaceAccepted(place) || !interstitial->IsReady()) return refuseWithError();
-
-    struct Request {
-        SubscriptionToken close = 0;
-        SubscriptionToken showError = 0;
-    };
-    auto request = std::make_shared<Request>();
-    auto finish = [request] {
-        OnShowError.Unsubscribe(request->showError);
-        OnClose.Unsubscribe(request->close);
-    };
-    request->close = OnClose.Subscribe([finish, onClose = std::move(onClose)] {
-        if (_refusing > 0) return;
-        finish();
-        if (onClose) onClose();
-    });
-    request->showError = OnShowError.Subscribe([finish, onShowError = std::move(onShowError)] {
-        if (_refusing > 0) return;
-        finish();
-        if (onShowError) onShowError();
-    });
+    auto& kind = InterstitialKind();
+    if (RefuseShow(interstitial, place, kind, onClose, onShowError)) return;
+    SubscribeRequest(kind, {{OnClose, std::move(onClose)}, {OnShowError, std::move(onShowError)}});
     interstitial->Show();
 }
 
 // ---- Rewarded -------------------------------------------------------------------------------------
 
-class XAds::Rewarded::RewardedCallbacks final : public IRewarded::IRewardedCallbacks {
+class XAds::Rewarded::RewardedCallbacks final : public IRewarded::IRewardedCallbacks, private FullScreenLoads {
 public:
+    RewardedCallbacks() : FullScreenLoads(RewardedKind(), [] { Rewarded::Load(); }) {}
     void OnAdRevenue(const AdRevenue& revenue) override { Rewarded::OnAdRevenue.Raise(revenue); }
-    void OnLoaded() override {
-        _retryAttempt = 0;
-        Rewarded::OnLoaded.Raise();
-    }
-    void OnLoadFailed(const std::string& description, int code) override {
-        Rewarded::OnLoadFailed.Raise(description, code);
-        ++_retryAttempt;
-        ReloadLater(RetryDelaySeconds(_retryAttempt), [] { Rewarded::Load(); }).Forget();
-    }
+    void OnLoaded() override { Loaded(); }
+    void OnLoadFailed(const std::string& description, int code) override { LoadFailed(description, code); }
     void OnClicked() override { Rewarded::OnClicked.Raise(); }
     void OnShow() override { Rewarded::OnShow.Raise(); }
     void OnShowError() override { Rewarded::OnShowError.Raise(); }
-    void OnClose() override {
-        Rewarded::Load();
-        Rewarded::OnClose.Raise();
-    }
+    void OnClose() override { Closed(); }
     void OnReceivedReward() override { Rewarded::OnReceivedReward.Raise(); }
-
-private:
-    int _retryAttempt = 0;
 };
 
 void XAds::Rewarded::Init() {
@@ -285,10 +326,7 @@ void XAds::Rewarded::Init() {
 }
 
 void XAds::Rewarded::Load(LoadCallback onLoad, LoadFailedCallback onLoadFailed) {
-    auto rewarded = RewardedObject(_adsProvider);
-    if (!rewarded || !AdsEnabled) return;
-    SubscribeLoadPair(OnLoaded, OnLoadFailed, std::move(onLoad), std::move(onLoadFailed));
-    rewarded->Load();
+    LoadFullScreen(RewardedObject(_adsProvider), RewardedKind(), std::move(onLoad), std::move(onLoadFailed));
 }
 
 bool XAds::Rewarded::IsReady() {
@@ -298,45 +336,13 @@ bool XAds::Rewarded::IsReady() {
 
 void XAds::Rewarded::Show(const std::optional<AdPlace>& place, ShowCallback onRewarded, ShowCallback onClose,
                           ShowCallback onShowError) {
-    auto refuseWithError = [&] {
-        RaiseForRefusal(OnShowError, _refusing);
-        if (onShowError) onShowError();
-    };
     auto rewarded = RewardedObject(_adsProvider);
-    if (!rewarded) return refuseWithError();
-    if (!AdsEnabled) {
-        RaiseForRefusal(OnClose, _refusing);
-        if (onClose) onClose();
-        return;
-    }
-    if (!IsPlaceAccepted(place) || !rewarded->IsReady()) return refuseWithError();
-
-    struct Request {
-        SubscriptionToken close = 0;
-        SubscriptionToken showError = 0;
-        SubscriptionToken reward = 0;
-    };
-    auto request = std::make_shared<Request>();
+    auto& kind = RewardedKind();
+    if (RefuseShow(rewarded, place, kind, onClose, onShowError)) return;
     // The first of close, show error and reward ends the request.
-    auto finish = [request] {
-        OnClose.Unsubscribe(request->close);
-        OnShowError.Unsubscribe(request->showError);
-        OnReceivedReward.Unsubscribe(request->reward);
-    };
-    request->close = OnClose.Subscribe([finish, onClose = std::move(onClose)] {
-        if (_refusing > 0) return;
-        finish();
-        if (onClose) onClose();
-    });
-    request->showError = OnShowError.Subscribe([finish, onShowError = std::move(onShowError)] {
-        if (_refusing > 0) return;
-        finish();
-        if (onShowError) onShowError();
-    });
-    request->reward = OnReceivedReward.Subscribe([finish, onRewarded = std::move(onRewarded)] {
-        finish();
-        if (onRewarded) onRewarded();
-    });
+    SubscribeRequest(kind, {{OnClose, std::move(onClose)},
+                            {OnShowError, std::move(onShowError)},
+                            {OnReceivedReward, std::move(onRewarded)}});
     rewarded->Show();
 }
 

@@ -73,9 +73,6 @@ public:
 
     private:
         class InterstitialCallbacks;
-        friend class XAds;
-        // Raising an event for a refused request: other requests' one-shot handlers stay out of it.
-        static inline int _refusing = 0;
     };
 
     class Rewarded {
@@ -97,8 +94,6 @@ public:
 
     private:
         class RewardedCallbacks;
-        friend class XAds;
-        static inline int _refusing = 0;
     };
 
     // The start-up flow over `provider`: store it, await its Init, set up the three kinds, become
@@ -114,7 +109,6 @@ private:
     // The start-up hook's body: InitWith the mediation provider, forgotten. Defined beside that
     // provider, which registers the hook.
     static void Init();
-    static bool IsPlaceAccepted(const std::optional<AdPlace>& place);
 
     static inline std::shared_ptr<IAdsProvider> _adsProvider;
     static inline bool _isInitialized = false;

@@ -135,6 +135,14 @@ TEST(DataValidationTest, EveryNamedAssetIsLookedUpAndAMissingOneIsReported) {
     EXPECT_EQ(problems[0], "Missing asset \"Blocks/Textures/diamond_ore\" for block type \"diamond_ore\"");
 }
 
+TEST(DataValidationTest, AnAssetNamedTwiceByOneOwnerIsOneProblem) {
+    auto data = SoundData();
+    data.instruments.instruments[1].levels[1].dialogIcon = data.instruments.instruments[1].icon;
+    const auto problems = DataValidation::Check(
+        data, [](DataValidation::AssetKind, std::string_view path) { return path != "Instruments/Icons/shovel"; });
+    EXPECT_EQ(problems, std::vector<std::string>{"Missing asset \"Instruments/Icons/shovel\" for instrument \"shovel\""});
+}
+
 TEST(DataValidationTest, PackagedDataHoldsTogether) {
     // Assets aside: those come from the build's generators.
     Engine::LogCapture log;

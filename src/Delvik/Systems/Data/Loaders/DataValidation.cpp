@@ -47,9 +47,11 @@ public:
     }
 
 private:
+    // A problem met twice (an icon named by an instrument and by its level) is still one line.
     template <typename... Args>
     void Problem(fmt::format_string<Args...> f, Args&&... args) {
-        _problems.push_back(fmt::format(f, std::forward<Args>(args)...));
+        auto text = fmt::format(f, std::forward<Args>(args)...);
+        if (std::find(_problems.begin(), _problems.end(), text) == _problems.end()) _problems.push_back(std::move(text));
     }
 
     void Asset(DataValidation::AssetKind kind, std::string_view folder, const std::string& name,

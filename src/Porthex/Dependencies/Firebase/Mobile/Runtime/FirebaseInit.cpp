@@ -1,20 +1,28 @@
 #include "Porthex/Dependencies/Firebase/Mobile/Runtime/FirebaseInit.h"
 
+#include "Porthex/Core/Runtime/StaticState.h"
+
 #include "engine/Core/Log.h"
 #include "engine/Core/StartupHooks.h"
+#include "sdk/Device/Profile.h"
+#include "sdk/Device/Worker.h"
 #include "sdk/Firebase/App.h"
 
 #include <exception>
 
 namespace Porthex::Dependencies::Firebase::Mobile::Runtime {
 
-void FirebaseInit::Init() { InitAsync().Forget(); }
+void FirebaseInit::Init() {
+    Engine::detail::AmbientTokenScope flows(_flows.Token());
+    InitAsync().Forget();
+}
 
 Engine::Task<> FirebaseInit::InitAsync() {
     try {
         const auto status = co_await Sdk::Firebase::FirebaseApp::CheckAndFixDependenciesAsync();
         if (status != Sdk::Firebase::DependencyStatus::Available)
-            Engine::Log::Error("Could not resolve all Firebase dependencies: {0}", Sdk::Firebase::ToString(status));
+            Engine::Log::Error("Could not resolve all Firebase dependencies: {0}",
+                               Sdk::Firebase::ToString(status));
     } catch (const Engine::OperationCanceled&) {
         throw;
     } catch (const std::exception& e) {
@@ -26,4 +34,14 @@ Engine::Task<> FirebaseInit::InitAsync() {
 
 }  // namespace Porthex::Dependencies::Firebase::Mobile::Runtime
 
-ENGINE_STARTUP_HOOK(FirebaseInit_Init) { Porthex::Dependencies::Firebase::Mobile::Runtime::FirebaseInit::Init(); }
+ENGINE_STARTUP_HOOK(FirebaseInit_Init) {
+    Porthex::Dependencies::Firebase::Mobile::Runtime::FirebaseInit::Init();
+}
+PORTHEX_RESET_FOR_TESTS(FirebaseInit) {
+    Porthex::Dependencies::Firebase::Mobile::Runtime::FirebaseInit::ResetForTests();
+}
+// The device the stand-ins act out, and their thread: nothing of one test may complete into the next.
+PORTHEX_RESET_FOR_TESTS(SdkDevice) {
+    Sdk::Device::Worker::ResetForTests();
+    Sdk::Device::Profile::Reset();
+}

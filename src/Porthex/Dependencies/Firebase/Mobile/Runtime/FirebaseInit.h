@@ -15,11 +15,17 @@ public:
     // ResetForTests.
     static void Init();
     // Clears the static state (tests only).
-    static void ResetForTests() { _isInitialized = false; }
+    static void ResetForTests() {
+        _flows.Cancel();
+        _flows = {};
+        _isInitialized = false;
+    }
 
 private:
     static Engine::Task<> InitAsync();
     static inline bool _isInitialized = false;
+    // The start-up flows' lifetime: a reset for tests ends what an earlier start left waiting.
+    static inline Engine::CancellationSource _flows;
 };
 
 }  // namespace Porthex::Dependencies::Firebase::Mobile::Runtime

@@ -1,0 +1,39 @@
+#include "sdk/Device/CallLog.h"
+
+#include "engine/Core/Log.h"
+#include "engine/Core/Prefs.h"
+#include "engine/Core/Time.h"
+
+#include <fstream>
+#include <mutex>
+
+namespace Sdk::Device {
+
+std::filesystem::path CallLog::File(const std::filesystem::path& relative) {
+    const auto& folder = Engine::Prefs::Folder();
+    if (folder.empty()) return {};
+    return folder / relative;
+}
+
+void CallLog::Append(const std::filesystem::path& relative, std::string_view service, Engine::OrderedJson line) {
+    const auto file = File(relative);
+    if (file.empty()) {
+        Engine::Log::Warning("{0}: no data folder, {1} not recorded", service, line.value("call", std::string()));
+        return;
+    }
+    Engine::OrderedJson out;
+    out["time"] = Engine::Time::NowUtcMs();
+    for (auto& [key, value] : line.items()) out[key] = std::move(value);
+    // Text that is not UTF-8 must not cost the line.
+    const auto text = out.dump(-1, ' ', false, Engine::OrderedJson::error_handler_t::replace);
+
+    static std::mutex fileMutex;
+    std::lock_guard lock(fileMutex);
+    std::error_code ec;
+    std::filesystem::create_directories(file.parent_path(), ec);
+    std::ofstream stream(file, std::ios::app);
+    stream << text << '\n';
+    if (!stream) Engine::Log::Error("{0}: could not write {1}", service, file.string());
+}
+
+}  // namespace Sdk::Device

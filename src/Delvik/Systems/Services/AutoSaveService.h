@@ -1,0 +1,46 @@
+#pragma once
+// Periodic saving of the level's progress: every "AutoSave_Timer" seconds of scaled game time each
+// participant saves, in registration order, and the storage is flushed once. At teardown every
+// participant saves once more and the storage is flushed, since a closed desktop app is gone.
+#include "engine/Core/Task.h"
+
+#include <memory>
+#include <optional>
+#include <vector>
+
+namespace Delvik::Systems::Services {
+
+class AutoSaveService {
+public:
+    class IAutoSave {
+    public:
+        virtual ~IAutoSave() = default;
+        // Writes the participant's state into storage, without a flush.
+        virtual void Save() = 0;
+    };
+
+    AutoSaveService();
+    ~AutoSaveService();
+    AutoSaveService(const AutoSaveService&) = delete;
+    AutoSaveService& operator=(const AutoSaveService&) = delete;
+
+    // Reads the interval once and starts the loop; the first pass comes one full interval later.
+    void Initialize();
+    // Registered twice, saved twice per pass. A participant that no longer exists is skipped.
+    void RegisterService(std::weak_ptr<IAutoSave> autoSaveService);
+    // Stops the loop, saves every participant and flushes. A participant's failure stops the remaining
+    // saves and reaches the caller, after what was saved before it is flushed.
+    void Destroy();
+
+private:
+    using Participants = std::vector<std::weak_ptr<IAutoSave>>;
+    // Owns what it touches, so the service may go away while the loop waits.
+    static Engine::Task<> StartAutoSave(std::shared_ptr<const Participants> services, int delay,
+                                        Engine::CancellationToken token);
+    static void SaveAll(const Participants& services);
+
+    std::shared_ptr<Participants> _services;
+    std::optional<Engine::CancellationSource> _saveStateTcs;
+};
+
+}  // namespace Delvik::Systems::Services
