@@ -1,4 +1,5 @@
 // Delvik: options, start-up hooks, then the frame loop.
+#include "engine/Audio/Audio.h"
 #include "engine/Core/Log.h"
 #include "engine/Core/Prefs.h"
 #include "engine/Core/Resources.h"
@@ -139,6 +140,7 @@ int main(int argc, char** argv) {
         auto gl = std::make_unique<Engine::GlBackend>();
         if (!gl->ok()) return 1;
         Engine::Graphics::SetBackend(std::move(gl));
+        Engine::Audio::UseMixer();
     }
 
     int status = 0;
@@ -183,6 +185,7 @@ int main(int argc, char** argv) {
         runtime.Shutdown();
         Engine::Prefs::Save();
     }
+    Engine::Audio::Shutdown();
     Engine::Graphics::SetBackend(nullptr);  // frees GL objects while the context lives
     window.reset();
     return status;

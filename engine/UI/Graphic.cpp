@@ -1,0 +1,128 @@
+#include "engine/UI/Graphic.h"
+
+#include "engine/Core/SceneObject.h"
+#include "engine/UI/Layout.h"
+#include "engine/UI/UISystem.h"
+
+#include <algorithm>
+
+namespace Engine {
+namespace {
+
+void EmitQuad(QuadSink& sink, const AtlasPage& page, glm::vec2 p0, glm::vec2 p1, glm::vec2 uv0, glm::vec2 uv1,
+              glm::vec4 color) {
+    const UIVertex v[4] = {
+        {{p0.x, p0.y}, {uv0.x, uv0.y}, color},
+        {{p0.x, p1.y}, {uv0.x, uv1.y}, color},
+        {{p1.x, p1.y}, {uv1.x, uv1.y}, color},
+        {{p1.x, p0.y}, {uv1.x, uv0.y}, color},
+    };
+    sink.Quad(page, v);
+}
+
+}  // namespace
+
+RectTransform& Graphic::rectTransform() const {
+    auto* r = sceneObject().GetComponent<RectTransform>();
+    if (!r) r = sceneObject().AddComponent<RectTransform>();
+    return *r;
+}
+
+bool Graphic::HitsLocalPoint(glm::vec2) const { return true; }
+
+void Graphic::OnEnable() {
+    UISystem::EnsureHooked();
+    MarkLayoutDirty();
+}
+void Graphic::OnDisable() { MarkLayoutDirty(); }
+void Graphic::MarkLayoutDirty() {
+    if (auto* r = sceneObject().GetComponent<RectTransform>()) LayoutRebuilder::MarkLayoutForRebuild(*r);
+}
+
+void Image::SetSprite(std::shared_ptr<Sprite> sprite) {
+    if (_sprite == sprite) return;
+    _sprite = std::move(sprite);
+    MarkLayoutDirty();
+}
+
+void Image::SetNativeSize() {
+    if (!_sprite) return;
+    auto& r = rectTransform();
+    r.SetAnchorMax(r.anchorMin());
+    r.SetSizeDelta(_sprite->size());
+}
+
+void Image::Populate(QuadSink& sink, glm::vec4 tint) {
+    const Rect r = rectTransform().rect();
+    if (r.width <= 0.0f || r.height <= 0.0f) return;
+    const glm::vec4 color = this->color() * tint;
+    if (color.a <= 0.0f) return;
+    if (!_sprite) {
+        const auto page = AtlasPage::First();
+        EmitQuad(sink, *page, r.min(), r.max(), page->whiteUv(), page->whiteUv(), color);
+        return;
+    }
+    const Sprite& s = *_sprite;
+    const glm::vec2 uv0(s.uv.x, s.uv.y);
+    const glm::vec2 uv1(s.uv.z, s.uv.w);
+
+    if (type == Type::Sliced && s.HasBorder()) {
+        const float ppu = s.pixelsPerUnit * std::max(pixelsPerUnitMultiplier, 1e-3f);
+        glm::vec4 b = s.border / ppu;  // canvas units: left, bottom, right, top
+        // Borders that do not fit shrink together, keeping their proportions.
+        const float sx = (b.x + b.z) > r.width ? r.width / (b.x + b.z) : 1.0f;
+        const float sy = (b.y + b.w) > r.height ? r.height / (b.y + b.w) : 1.0f;
+        b.x *= sx;
+        b.z *= sx;
+        b.y *= sy;
+        b.w *= sy;
+        const float xs[4] = {r.x, r.x + b.x, r.x + r.width - b.z, r.x + r.width};
+        const float ys[4] = {r.y, r.y + b.y, r.y + r.height - b.w, r.y + r.height};
+        const glm::vec2 texel = (uv1 - uv0) / s.pixelSize;
+        const float us[4] = {uv0.x, uv0.x + s.border.x * texel.x, uv1.x - s.border.z * texel.x, uv1.x};
+        const float vs[4] = {uv0.y, uv0.y + s.border.y * texel.y, uv1.y - s.border.w * texel.y, uv1.y};
+        const auto& page = *s.page;
+        for (int j = 0; j < 3; ++j) {
+            for (int i = 0; i < 3; ++i) {
+                if (i == 1 && j == 1 && !fillCenter) continue;
+                if (xs[i + 1] - xs[i] <= 0.0f || ys[j + 1] - ys[j] <= 0.0f) continue;
+                EmitQuad(sink, page, {xs[i], ys[j]}, {xs[i + 1], ys[j + 1]}, {us[i], vs[j]}, {us[i + 1], vs[j + 1]}, color);
+            }
+        }
+        return;
+    }
+
+    glm::vec2 p0 = r.min();
+    glm::vec2 p1 = r.max();
+    if (preserveAspect && s.pixelSize.x > 0.0f && s.pixelSize.y > 0.0f) {
+        const float aspect = s.pixelSize.x / s.pixelSize.y;
+        glm::vec2 size = r.size();
+        if (size.x / size.y > aspect) size.x = size.y * aspect;
+        else size.y = size.x / aspect;
+        const glm::vec2 pivot = rectTransform().pivot();
+        p0 = r.min() + (r.size() - size) * pivot;
+        p1 = p0 + size;
+    }
+    glm::vec2 q0 = uv0, q1 = uv1;
+    if (type == Type::Filled) {
+        const float f = std::clamp(fillAmount, 0.0f, 1.0f);
+        if (f <= 0.0f) return;
+        if (fillMethod == FillMethod::Horizontal) {
+            p1.x = p0.x + (p1.x - p0.x) * f;
+            q1.x = q0.x + (q1.x - q0.x) * f;
+        } else {
+            p1.y = p0.y + (p1.y - p0.y) * f;
+            q1.y = q0.y + (q1.y - q0.y) * f;
+        }
+    }
+    EmitQuad(sink, *s.page, p0, p1, q0, q1, color);
+}
+
+Graphic* Mask::graphic() const { return sceneObject().GetComponent<Graphic>(); }
+
+bool Mask::Contains(glm::vec2 screen) const {
+    auto* r = sceneObject().GetComponent<RectTransform>();
+    return r && r->ContainsScreenPoint(screen);
+}
+
+}  // namespace Engine

@@ -1,0 +1,94 @@
+#pragma once
+// Graphics: UI components that draw quads in their object's rectangle.
+//
+// Graphic (base): a colour (with alpha), whether the pointer can hit it (raycastTarget), and its quads,
+// emitted in the object's own space. A disabled graphic draws nothing and cannot be hit.
+//
+// Image: a sprite (or none: a plain tinted quad) drawn Simple (stretched, or fitted when preserveAspect),
+// Sliced (9-slice: the borders keep their size, the middle stretches; fillCenter false leaves a frame),
+// or Filled (a horizontal or vertical share `fillAmount` of the sprite).
+//
+// Mask: clips everything below its object to the shape of the Image on the same object (stencil), and
+// the pointer cannot hit what lies outside it. showMaskGraphic false hides the shape itself.
+#include "engine/Core/Component.h"
+#include "engine/UI/RectTransform.h"
+#include "engine/UI/Sprite.h"
+
+#include <glm/glm.hpp>
+
+#include <memory>
+
+namespace Engine {
+
+struct UIVertex {
+    glm::vec2 position{0.0f};
+    glm::vec2 uv{0.0f};
+    glm::vec4 color{1.0f};
+};
+
+// Receives quads: corners bottom-left, top-left, top-right, bottom-right.
+class QuadSink {
+public:
+    virtual ~QuadSink() = default;
+    virtual void Quad(const AtlasPage& page, const UIVertex (&corners)[4]) = 0;
+};
+
+class Graphic : public Component {
+public:
+    glm::vec4 color() const { return _color; }
+    void SetColor(glm::vec4 c) { _color = c; }
+    float alpha() const { return _color.a; }
+    void SetAlpha(float a) { _color.a = a; }
+    bool raycastTarget = true;
+
+    RectTransform& rectTransform() const;
+
+    // Emits the quads in this object's space, each vertex colour multiplied by `tint` (the colour with
+    // the canvas groups' alpha).
+    virtual void Populate(QuadSink& sink, glm::vec4 tint) = 0;
+    // Whether a point of this object's space, inside the rectangle, counts as a hit.
+    virtual bool HitsLocalPoint(glm::vec2 local) const;
+
+protected:
+    void OnEnable() override;
+    void OnDisable() override;
+    void MarkLayoutDirty();
+
+private:
+    glm::vec4 _color{1.0f};
+};
+
+class Image : public Graphic {
+public:
+    enum class Type { Simple, Sliced, Filled };
+    enum class FillMethod { Horizontal, Vertical };
+
+    const std::shared_ptr<Sprite>& sprite() const { return _sprite; }
+    void SetSprite(std::shared_ptr<Sprite> sprite);
+    Type type = Type::Simple;
+    bool preserveAspect = false;
+    bool fillCenter = true;
+    FillMethod fillMethod = FillMethod::Horizontal;
+    float fillAmount = 1.0f;
+    // Scales the sprite's pixels-per-unit for the 9-slice borders (2 halves the borders).
+    float pixelsPerUnitMultiplier = 1.0f;
+
+    // Sizes the rectangle to the sprite's size.
+    void SetNativeSize();
+
+    void Populate(QuadSink& sink, glm::vec4 tint) override;
+
+private:
+    std::shared_ptr<Sprite> _sprite;
+};
+
+class Mask : public Component {
+public:
+    bool showMaskGraphic = true;
+    // The graphic that gives the shape (the Image on this object).
+    Graphic* graphic() const;
+    // Whether a screen point lies inside the mask's rectangle.
+    bool Contains(glm::vec2 screen) const;
+};
+
+}  // namespace Engine

@@ -1,0 +1,76 @@
+#include "engine/UI/ImmediateGui.h"
+
+#include "engine/Core/Log.h"
+#include "engine/Core/Scene.h"
+#include "engine/UI/Graphic.h"
+
+#include <cmath>
+#include <vector>
+
+namespace Engine {
+namespace {
+
+struct Queued {
+    Rect rect;
+    std::string text;
+    GuiStyle style;
+};
+
+std::vector<Queued>& Queue() {
+    static std::vector<Queued> q;
+    return q;
+}
+
+}  // namespace
+
+void ImmediateGui::Label(const Rect& topLeftRect, std::string text, const GuiStyle& style) {
+    Queue().push_back({topLeftRect, std::move(text), style});
+}
+
+void ImmediateGui::RunClients() {
+    Queue().clear();
+    auto* scene = Scene::Active();
+    if (!scene) return;
+    for (auto* client : scene->FindObjectsOfType<ImmediateGuiClient>()) {
+        auto* c = dynamic_cast<Component*>(client);
+        if (!c || !c->isActiveAndEnabled()) continue;
+        try {
+            client->OnGUI();
+        } catch (...) {
+            Log::Unhandled("OnGUI", std::current_exception());
+        }
+    }
+}
+
+void ImmediateGui::Emit(QuadSink& sink, float screenHeight) {
+    for (const auto& q : Queue()) {
+        TextStyle style;
+        style.font = Font::Default(false);
+        style.boldFont = Font::Default(true);
+        if (!style.font) return;
+        style.fontSize = q.style.fontSize;
+        style.alignment = q.style.alignment;
+        style.wrap = q.style.wordWrap;
+        style.richText = false;
+        const Rect r{q.rect.x, screenHeight - q.rect.y - q.rect.height, q.rect.width, q.rect.height};
+        const auto laid = LayoutText(q.text, style, r);
+        for (const auto& g : laid.glyphs) {
+            const auto& image = g.font->Rasterize(g.codepoint, static_cast<int>(std::lround(g.size)));
+            if (!image.page) continue;
+            const glm::vec2 p0 = g.pen + image.min;
+            const glm::vec2 p1 = g.pen + image.max;
+            const glm::vec4 c = q.style.textColor;
+            const UIVertex v[4] = {
+                {{p0.x, p0.y}, {image.uv.x, image.uv.y}, c},
+                {{p0.x, p1.y}, {image.uv.x, image.uv.w}, c},
+                {{p1.x, p1.y}, {image.uv.z, image.uv.w}, c},
+                {{p1.x, p0.y}, {image.uv.z, image.uv.y}, c},
+            };
+            sink.Quad(*image.page, v);
+        }
+    }
+}
+
+std::size_t ImmediateGui::queuedCount() { return Queue().size(); }
+
+}  // namespace Engine

@@ -1,0 +1,42 @@
+#pragma once
+// Immediate-mode labels drawn over every canvas. Components implementing ImmediateGuiClient get OnGUI
+// once per drawn frame while active and enabled; inside it, ImmediateGui::Label queues a text in a
+// rectangle given in screen pixels from the top-left corner, with a style (size in pixels, alignment,
+// colour). Labels are drawn last, at one pixel per unit.
+#include "engine/Core/Component.h"
+#include "engine/UI/RectTransform.h"
+#include "engine/UI/TextLayout.h"
+
+#include <glm/glm.hpp>
+
+#include <string>
+
+namespace Engine {
+
+struct GuiStyle {
+    float fontSize = 14.0f;
+    TextAnchor alignment = TextAnchor::UpperLeft;
+    glm::vec4 textColor{1.0f};
+    bool wordWrap = false;
+};
+
+class ImmediateGuiClient {
+public:
+    virtual ~ImmediateGuiClient() = default;
+    virtual void OnGUI() = 0;
+};
+
+class QuadSink;
+
+class ImmediateGui {
+public:
+    // x, y from the top-left corner of the screen, in pixels.
+    static void Label(const Rect& topLeftRect, std::string text, const GuiStyle& style = {});
+
+    // The UI system's side: runs every client's OnGUI and emits the queued labels.
+    static void RunClients();
+    static void Emit(QuadSink& sink, float screenHeight);
+    static std::size_t queuedCount();
+};
+
+}  // namespace Engine

@@ -1,0 +1,184 @@
+#include "engine/UI/UIGl.h"
+
+#include "engine/Core/Log.h"
+
+#include <epoxy/gl.h>
+
+#include <cstddef>
+#include <cstdint>
+
+namespace Engine {
+namespace {
+
+const char* VertexSource = R"(
+layout(location = 0) in vec2 aPosition;
+layout(location = 1) in vec2 aUv;
+layout(location = 2) in vec4 aColor;
+uniform vec2 uScreen;
+out vec2 vUv;
+out vec4 vColor;
+void main() {
+    gl_Position = vec4(aPosition / uScreen * 2.0 - 1.0, 0.0, 1.0);
+    vUv = aUv;
+    vColor = vec4(aColor.rgb * aColor.a, aColor.a);
+}
+)";
+
+const char* FragmentSource = R"(
+precision mediump float;
+uniform sampler2D uTex;
+in vec2 vUv;
+in vec4 vColor;
+out vec4 fragColor;
+void main() {
+    fragColor = texture(uTex, vUv) * vColor;
+}
+)";
+
+unsigned Compile(GLenum kind, const char* body) {
+    const bool gles = !epoxy_is_desktop_gl();
+    const char* header = gles ? "#version 300 es\n" : "#version 330 core\n";
+    const char* sources[2] = {header, body};
+    const unsigned s = glCreateShader(kind);
+    glShaderSource(s, 2, sources, nullptr);
+    glCompileShader(s);
+    GLint ok = 0;
+    glGetShaderiv(s, GL_COMPILE_STATUS, &ok);
+    if (!ok) {
+        char log[1024];
+        glGetShaderInfoLog(s, sizeof log, nullptr, log);
+        Log::Error("UI shader does not compile: {}", log);
+        glDeleteShader(s);
+        return 0;
+    }
+    return s;
+}
+
+}  // namespace
+
+UIGl::UIGl() {
+    const unsigned vs = Compile(GL_VERTEX_SHADER, VertexSource);
+    const unsigned fs = Compile(GL_FRAGMENT_SHADER, FragmentSource);
+    if (vs && fs) {
+        _program = glCreateProgram();
+        glAttachShader(_program, vs);
+        glAttachShader(_program, fs);
+        glLinkProgram(_program);
+        GLint ok = 0;
+        glGetProgramiv(_program, GL_LINK_STATUS, &ok);
+        if (!ok) {
+            Log::Error("UI shader does not link");
+            glDeleteProgram(_program);
+            _program = 0;
+        }
+    }
+    if (vs) glDeleteShader(vs);
+    if (fs) glDeleteShader(fs);
+    if (!_program) return;
+    _uScreen = glGetUniformLocation(_program, "uScreen");
+    _uTex = glGetUniformLocation(_program, "uTex");
+    glGenVertexArrays(1, &_vao);
+    glGenBuffers(1, &_vbo);
+    glGenBuffers(1, &_ebo);
+    glBindVertexArray(_vao);
+    glBindBuffer(GL_ARRAY_BUFFER, _vbo);
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, _ebo);
+    glEnableVertexAttribArray(0);
+    glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, sizeof(UIVertex),
+                          reinterpret_cast<void*>(offsetof(UIVertex, position)));
+    glEnableVertexAttribArray(1);
+    glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, sizeof(UIVertex), reinterpret_cast<void*>(offsetof(UIVertex, uv)));
+    glEnableVertexAttribArray(2);
+    glVertexAttribPointer(2, 4, GL_FLOAT, GL_FALSE, sizeof(UIVertex),
+                          reinterpret_cast<void*>(offsetof(UIVertex, color)));
+    glBindVertexArray(0);
+}
+
+UIGl::~UIGl() {
+    for (auto& [id, t] : _pages) glDeleteTextures(1, &t.name);
+    if (_ebo) glDeleteBuffers(1, &_ebo);
+    if (_vbo) glDeleteBuffers(1, &_vbo);
+    if (_vao) glDeleteVertexArrays(1, &_vao);
+    if (_program) glDeleteProgram(_program);
+}
+
+unsigned UIGl::Texture(const AtlasPage& page) {
+    auto& t = _pages[page.id()];
+    if (!t.name) {
+        glGenTextures(1, &t.name);
+        glBindTexture(GL_TEXTURE_2D, t.name);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, page.width(), page.height(), 0, GL_RGBA, GL_UNSIGNED_BYTE,
+                     page.pixels().data());
+        t.version = page.version();
+    } else {
+        glBindTexture(GL_TEXTURE_2D, t.name);
+        if (t.version != page.version()) {
+            glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, page.width(), page.height(), GL_RGBA, GL_UNSIGNED_BYTE,
+                            page.pixels().data());
+            t.version = page.version();
+        }
+    }
+    return t.name;
+}
+
+void UIGl::Draw(const UISystem::DrawList& list, int width, int height) {
+    if (!_program || list.batches.empty() || width <= 0 || height <= 0) return;
+    glViewport(0, 0, width, height);
+    glDisable(GL_DEPTH_TEST);
+    glDepthMask(GL_FALSE);
+    glDisable(GL_CULL_FACE);
+    glEnable(GL_BLEND);
+    glBlendFuncSeparate(GL_ONE, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+    glEnable(GL_STENCIL_TEST);
+    glStencilMask(0xFF);
+    glClearStencil(0);
+    glClear(GL_STENCIL_BUFFER_BIT);
+
+    glUseProgram(_program);
+    glUniform2f(_uScreen, static_cast<float>(width), static_cast<float>(height));
+    glUniform1i(_uTex, 0);
+    glActiveTexture(GL_TEXTURE0);
+    glBindVertexArray(_vao);
+    glBindBuffer(GL_ARRAY_BUFFER, _vbo);
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(list.vertices.size() * sizeof(UIVertex)),
+                 list.vertices.data(), GL_STREAM_DRAW);
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, _ebo);
+    glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(list.indices.size() * sizeof(std::uint32_t)),
+                 list.indices.data(), GL_STREAM_DRAW);
+
+    for (const auto& b : list.batches) {
+        if (b.indexCount == 0) continue;
+        glBindTexture(GL_TEXTURE_2D, Texture(*b.page));
+        switch (b.mode) {
+            case UISystem::Batch::Mode::Draw:
+                glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+                glStencilFunc(GL_EQUAL, b.stencil, 0xFF);
+                glStencilOp(GL_KEEP, GL_KEEP, GL_KEEP);
+                break;
+            case UISystem::Batch::Mode::MaskIn:
+                glColorMask(GL_FALSE, GL_FALSE, GL_FALSE, GL_FALSE);
+                glStencilFunc(GL_EQUAL, b.stencil, 0xFF);
+                glStencilOp(GL_KEEP, GL_KEEP, GL_INCR);
+                break;
+            case UISystem::Batch::Mode::MaskOut:
+                glColorMask(GL_FALSE, GL_FALSE, GL_FALSE, GL_FALSE);
+                glStencilFunc(GL_EQUAL, b.stencil, 0xFF);
+                glStencilOp(GL_KEEP, GL_KEEP, GL_DECR);
+                break;
+        }
+        glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(b.indexCount), GL_UNSIGNED_INT,
+                       reinterpret_cast<void*>(static_cast<std::uintptr_t>(b.firstIndex) * sizeof(std::uint32_t)));
+    }
+    glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+    glStencilFunc(GL_ALWAYS, 0, 0xFF);
+    glStencilOp(GL_KEEP, GL_KEEP, GL_KEEP);
+    glDisable(GL_STENCIL_TEST);
+    glBindVertexArray(0);
+    glDepthMask(GL_TRUE);
+}
+
+}  // namespace Engine

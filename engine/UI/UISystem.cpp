@@ -1,0 +1,175 @@
+#include "engine/UI/UISystem.h"
+
+#include "engine/Core/Log.h"
+#include "engine/Core/Runtime.h"
+#include "engine/Core/SceneObject.h"
+#include "engine/Render/Graphics.h"
+#include "engine/Render/Input.h"
+#include "engine/Render/Screen.h"
+#include "engine/UI/Canvas.h"
+#include "engine/UI/EventSystem.h"
+#include "engine/UI/ImmediateGui.h"
+#include "engine/UI/Layout.h"
+#include "engine/UI/UIGl.h"
+
+#include <glm/gtc/matrix_transform.hpp>
+
+#include <memory>
+
+namespace Engine {
+namespace {
+
+struct State {
+    std::uint64_t hooked = 0;  // the Runtime's id
+    RenderPipeline::PassHandle pass;
+    UISystem::DrawList list;
+    float pixelScale = 1.0f;
+    std::unique_ptr<UIGl> gl;
+};
+
+State& S() {
+    static State s;
+    return s;
+}
+
+class ListSink final : public QuadSink {
+public:
+    ListSink(UISystem::DrawList& list) : _list(list) {}
+    glm::mat4 matrix{1.0f};
+    UISystem::Batch::Mode mode = UISystem::Batch::Mode::Draw;
+    int stencil = 0;
+
+    void Quad(const AtlasPage& page, const UIVertex (&c)[4]) override {
+        auto& batches = _list.batches;
+        if (batches.empty() || batches.back().page != &page || batches.back().mode != mode ||
+            batches.back().stencil != stencil) {
+            batches.push_back({&page, static_cast<std::uint32_t>(_list.indices.size()), 0, mode, stencil});
+        }
+        const auto base = static_cast<std::uint32_t>(_list.vertices.size());
+        for (const auto& v : c) {
+            UIVertex w = v;
+            w.position = glm::vec2(matrix * glm::vec4(v.position, 0.0f, 1.0f));
+            _list.vertices.push_back(w);
+        }
+        for (std::uint32_t i : {0u, 1u, 2u, 0u, 2u, 3u}) _list.indices.push_back(base + i);
+        batches.back().indexCount += 6;
+    }
+
+private:
+    UISystem::DrawList& _list;
+};
+
+void Visit(SceneObject& o, const glm::mat4& parentMatrix, float alpha, int depth, ListSink& sink, bool isRoot) {
+    if (!o.activeSelf() || o.IsDestroyPending()) return;
+    auto* rect = o.GetComponent<RectTransform>();
+    if (!rect) return;
+    for (auto* g : o.GetComponents<CanvasGroup>()) {
+        if (g->enabled()) alpha *= g->alpha();
+    }
+    glm::mat4 m;
+    if (isRoot) {
+        m = parentMatrix;
+    } else {
+        m = glm::translate(parentMatrix, glm::vec3(rect->localPivotPosition(), 0.0f));
+        m *= glm::mat4_cast(o.transform().localRotation());
+        m = glm::scale(m, o.transform().localScale());
+    }
+    const glm::vec4 tint(1.0f, 1.0f, 1.0f, alpha);
+    sink.matrix = m;
+    auto* mask = o.GetComponent<Mask>();
+    Graphic* maskGraphic = (mask && mask->enabled()) ? mask->graphic() : nullptr;
+    if (maskGraphic && !maskGraphic->enabled()) maskGraphic = nullptr;
+    int childDepth = depth;
+    if (maskGraphic) {
+        sink.mode = UISystem::Batch::Mode::MaskIn;
+        sink.stencil = depth;
+        maskGraphic->Populate(sink, glm::vec4(1.0f));
+        childDepth = depth + 1;
+        sink.mode = UISystem::Batch::Mode::Draw;
+        sink.stencil = childDepth;
+    }
+    if (alpha > 0.0f) {
+        for (auto* g : o.GetComponents<Graphic>()) {
+            if (!g->enabled()) continue;
+            if (g == maskGraphic && !mask->showMaskGraphic) continue;
+            sink.matrix = m;
+            sink.mode = UISystem::Batch::Mode::Draw;
+            sink.stencil = childDepth;
+            g->Populate(sink, tint);
+        }
+        for (std::size_t i = 0; i < o.childCount(); ++i) Visit(o.child(i), m, alpha, childDepth, sink, false);
+    }
+    if (maskGraphic) {
+        sink.matrix = m;
+        sink.mode = UISystem::Batch::Mode::MaskOut;
+        sink.stencil = childDepth;
+        maskGraphic->Populate(sink, glm::vec4(1.0f));
+        sink.mode = UISystem::Batch::Mode::Draw;
+        sink.stencil = depth;
+    }
+}
+
+}  // namespace
+
+void UISystem::EnsureHooked() {
+    auto& s = S();
+    auto* runtime = Runtime::Current();
+    if (!runtime || runtime->isShutDown() || runtime->id() == s.hooked) return;
+    s.hooked = runtime->id();
+    // After Input's own beginFrame step (which Graphics' hook sets up first), before Update.
+    runtime->fixedSystems.Subscribe([] { UISystem::PreUpdate(); });
+    s.pass = RenderPipeline::AddPass(RenderPipeline::UiOrder, "UI", [](const RenderContext& ctx) {
+        const auto& list = UISystem::BuildDrawList();
+        if (!ctx.usesOpenGl) return;
+        auto& state = S();
+        if (!state.gl) state.gl = std::make_unique<UIGl>();
+        state.gl->Draw(list, ctx.width, ctx.height);
+    });
+    runtime->shuttingDown.Subscribe([] {
+        auto& st = S();
+        st.pass.Reset();
+        st.gl.reset();
+        st.hooked = 0;
+        EventSystem::Reset();
+    });
+    Input::SetPointerOverUiTest([](int pointerId) { return EventSystem::IsPointerOverUI(pointerId); });
+}
+
+glm::vec2 UISystem::ScreenSize() {
+    return {static_cast<float>(Screen::width()), static_cast<float>(Screen::height())};
+}
+float UISystem::ScreenDpi() { return Screen::dpi(); }
+float UISystem::CurrentPixelScale() { return S().pixelScale; }
+
+void UISystem::PreUpdate() {
+    for (auto* canvas : Canvas::ActiveCanvases()) canvas->Refresh();
+    LayoutRebuilder::RebuildPending();
+    EventSystem::ProcessInput();
+}
+
+const UISystem::DrawList& UISystem::BuildDrawList() {
+    auto& s = S();
+    s.list.Clear();
+    for (auto* canvas : Canvas::ActiveCanvases()) canvas->Refresh();
+    LayoutRebuilder::RebuildPending();
+    ListSink sink(s.list);
+    for (auto* canvas : Canvas::ActiveCanvases()) {
+        const float scale = canvas->scaleFactor();
+        s.pixelScale = scale;
+        const glm::mat4 root = glm::scale(glm::mat4(1.0f), glm::vec3(scale, scale, 1.0f));
+        Visit(canvas->sceneObject(), root, 1.0f, 0, sink, true);
+    }
+    s.pixelScale = 1.0f;
+    ImmediateGui::RunClients();
+    sink.matrix = glm::mat4(1.0f);
+    sink.mode = Batch::Mode::Draw;
+    sink.stencil = 0;
+    ImmediateGui::Emit(sink, ScreenSize().y);
+    return s.list;
+}
+
+const UISystem::DrawList& UISystem::lastDrawList() { return S().list; }
+
+int UISystem::DrawCallCount() { return static_cast<int>(S().list.batches.size()); }
+
+}  // namespace Engine
