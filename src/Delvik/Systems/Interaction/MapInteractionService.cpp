@@ -26,13 +26,15 @@ MapInteractionService::MapInteractionService(std::shared_ptr<Services::MapServic
                                              Engine::Handle<Rendering::IMapRenderer> mapRenderer)
     : _mapService(std::move(mapService)), _mapRenderer(mapRenderer) {
     if (_mapRenderer) {
-        _clickSubscription =
-            _mapRenderer->OnBlockClicked.Subscribe([this](int depth, int x, int y) { HandleBlockClick(depth, x, y); });
+        _clickSubscription = _mapRenderer->OnBlockClicked.Subscribe(
+            [this](int depth, int x, int y) { HandleBlockClick(depth, x, y); });
         _subscribed = true;
     }
 }
 
-MapInteractionService::~MapInteractionService() { Destroy(); }
+MapInteractionService::~MapInteractionService() {
+    Destroy();
+}
 
 void MapInteractionService::Destroy() {
     for (auto& entry : _handlers) entry->Removed = true;
@@ -57,7 +59,8 @@ void MapInteractionService::UnregisterHandler(const IBlockInteractionHandler& ha
     });
 }
 
-std::vector<std::shared_ptr<MapInteractionService::PriorityHandler>> MapInteractionService::LiveHandlers() const {
+std::vector<std::shared_ptr<MapInteractionService::PriorityHandler>> MapInteractionService::LiveHandlers()
+    const {
     std::vector<std::shared_ptr<PriorityHandler>> live;
     live.reserve(_handlers.size());
     for (const auto& entry : _handlers) {
@@ -103,7 +106,8 @@ bool MapInteractionService::CheckAttackBlock(int depth, int x, int y, bool highl
             if (above.blockType.empty() || !above.isAlive) continue;
             const auto aboveType = _mapService->GetBlockType(above.blockType);
             if (!aboveType || aboveType->isItem) continue;
-            if (highlight && _mapRenderer) _mapRenderer->HighlightBlock(i, x, y, BlockedColor, HighlightSeconds);
+            if (highlight && _mapRenderer)
+                _mapRenderer->HighlightBlock(i, x, y, BlockedColor, HighlightSeconds);
             return false;
         }
         return true;
@@ -146,7 +150,8 @@ float MapInteractionService::ApplyDamage(float damage, int depth, int x, int y) 
 
     if (depth > 0) {
         const auto above = _mapService->GetBlockState(depth - 1, x, y);
-        const auto aboveType = above && above->isAlive ? _mapService->GetBlockType(above->blockType) : nullptr;
+        const auto aboveType =
+            above && above->isAlive ? _mapService->GetBlockType(above->blockType) : nullptr;
         if (aboveType && aboveType->isItem) {
             const int layers = _mapService->CurrentState()->depth;
             for (int layer = depth + 1; layer < layers; ++layer) {
@@ -199,8 +204,9 @@ void MapInteractionService::DestroyBlock(int depth, int x, int y) {
     if (first == 0 && _mapService->GetAliveBlocks(0).empty()) first = _mapService->CurrentState()->depth;
     if (first != _currentLevel) {
         _currentLevel = first;
-        Services::AnalyticsService::SendEvent(Constants::Events::LevelFinished,
-                                              {{Constants::Events::LevelFinishedArgId, std::int64_t{first - 1}}});
+        Services::AnalyticsService::SendEvent(
+            Constants::Events::LevelFinished,
+            {{Constants::Events::LevelFinishedArgId, std::int64_t{first - 1}}});
     }
 }
 

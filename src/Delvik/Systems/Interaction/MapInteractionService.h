@@ -8,7 +8,6 @@
 #include "engine/Core/Event.h"
 #include "engine/Core/Handle.h"
 
-#include <cstdint>
 #include <memory>
 #include <vector>
 
@@ -21,6 +20,7 @@ public:
 
     struct PriorityHandler {
         int Priority = 0;  // lower runs first
+        // Called only while Lifetime holds: a handler gone without unregistering is skipped.
         IBlockInteractionHandler* Handler = nullptr;
         std::weak_ptr<const void> Lifetime;
         bool Removed = false;

@@ -7,7 +7,9 @@ MapVisibilityManager::MapVisibilityManager(Engine::Handle<Rendering::IMapRendere
                                            std::shared_ptr<Services::MapService> mapService)
     : _mapRenderer(mapRenderer), _cameraController(cameraController), _mapService(std::move(mapService)) {}
 
-MapVisibilityManager::~MapVisibilityManager() { Destroy(); }
+MapVisibilityManager::~MapVisibilityManager() {
+    Destroy();
+}
 
 void MapVisibilityManager::Initialize() {
     if (const auto& map = _mapService->CurrentState(); map && _cameraController) {
@@ -30,8 +32,8 @@ void MapVisibilityManager::UpdateVisibility() {
 }
 
 Engine::Task<> MapVisibilityManager::UpdateVisibilityAsync(
-    Engine::Handle<Rendering::IMapRenderer> mapRenderer, Engine::Handle<Rendering::CameraController> cameraController,
-    int first) {
+    Engine::Handle<Rendering::IMapRenderer> mapRenderer,
+    Engine::Handle<Rendering::CameraController> cameraController, int first) {
     if (!cameraController) co_return;
     co_await cameraController->SetDepth(first);
     if (!cameraController || !mapRenderer) co_return;

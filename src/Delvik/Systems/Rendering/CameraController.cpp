@@ -25,10 +25,13 @@ void CameraController::Start() {
     InitCameraPosition();
 }
 
-void CameraController::SetBounds(int width, int height) { _bounds = {std::max(width, 0), std::max(height, 0)}; }
+void CameraController::SetBounds(int width, int height) {
+    _bounds = {std::max(width, 0), std::max(height, 0)};
+}
 
 glm::vec3 CameraController::FootprintCentre(int depth) const {
-    return {static_cast<float>(_bounds.x) * 0.5f, -static_cast<float>(depth), static_cast<float>(_bounds.y) * 0.5f};
+    return {static_cast<float>(_bounds.x) * 0.5f, -static_cast<float>(depth),
+            static_cast<float>(_bounds.y) * 0.5f};
 }
 
 float CameraController::FramingDistance() const {
@@ -43,7 +46,9 @@ glm::vec3 CameraController::CameraPosition(const glm::vec3& centre, float distan
                               -std::cos(yaw) * std::cos(pitch) * d);
 }
 
-Engine::Task<> CameraController::SetDepth(int depth) { return SetDepthRoutine(Engine::Handle(this), depth); }
+Engine::Task<> CameraController::SetDepth(int depth) {
+    return SetDepthRoutine(Engine::Handle(this), depth);
+}
 
 Engine::Task<> CameraController::SetDepthRoutine(Engine::Handle<CameraController> self, int depth) {
     if (!self) throw Engine::OperationCanceled();

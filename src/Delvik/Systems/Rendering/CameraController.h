@@ -16,12 +16,12 @@ namespace Delvik::Systems::Rendering {
 
 class CameraController : public Engine::Component {
 public:
-    float pitchAngle = 30.0f;  // degrees above the horizontal
-    float yawAngle = 45.0f;    // degrees about the vertical axis
-    float padding = 1.0f;      // world units on each side of the framed footprint
-    int depthOffset = 2;       // layers between the first living layer and the one the camera centres on
-    int depthLevel = 6;        // layers drawn below the first living layer
-    float moveDuration = 0.1f; // seconds of game time
+    float pitchAngle = 30.0f;   // degrees above the horizontal
+    float yawAngle = 45.0f;     // degrees about the vertical axis
+    float padding = 1.0f;       // world units on each side of the framed footprint
+    int depthOffset = 2;        // layers between the first living layer and the one the camera centres on
+    int depthLevel = 6;         // layers drawn below the first living layer
+    float moveDuration = 0.1f;  // seconds of game time
 
     void SetBounds(int width, int height);
     // Waits for the camera's first frame, then moves; completes without waiting for a glide.

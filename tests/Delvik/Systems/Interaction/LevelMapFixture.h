@@ -26,19 +26,24 @@ public:
         windowMax = maxDepth;
         calls.push_back(fmt::format("window {}..{}", minDepth, maxDepth));
     }
-    void ReplaceBlock(int depth, int x, int y, std::shared_ptr<const Delvik::Systems::Data::Models::BlockType>,
+    void ReplaceBlock(int depth, int x, int y,
+                      std::shared_ptr<const Delvik::Systems::Data::Models::BlockType>,
                       const Delvik::Systems::Data::Models::BlockState& state) override {
         if (recordReplace) calls.push_back(fmt::format("replace {},{},{} {}", depth, x, y, state.blockType));
     }
-    void RemoveBlock(int depth, int x, int y) override { calls.push_back(fmt::format("remove {},{},{}", depth, x, y)); }
-    std::optional<Delvik::Systems::Data::Models::Cell> GetColliderPosition(const Engine::BoxCollider&) const override {
+    void RemoveBlock(int depth, int x, int y) override {
+        calls.push_back(fmt::format("remove {},{},{}", depth, x, y));
+    }
+    std::optional<Delvik::Systems::Data::Models::Cell> GetColliderPosition(
+        const Engine::BoxCollider&) const override {
         return std::nullopt;
     }
     void PulseBlock(int depth, int x, int y, float maxScale, float duration) override {
         calls.push_back(fmt::format("pulse {},{},{} {} {}", depth, x, y, maxScale, duration));
     }
     void HighlightBlock(int depth, int x, int y, glm::vec4 c, float duration) override {
-        calls.push_back(fmt::format("highlight {},{},{} ({},{},{},{}) {}", depth, x, y, c.r, c.g, c.b, c.a, duration));
+        calls.push_back(
+            fmt::format("highlight {},{},{} ({},{},{},{}) {}", depth, x, y, c.r, c.g, c.b, c.a, duration));
     }
     void HighlightBlocks(const std::vector<Delvik::Systems::Data::Models::Cell>& cells, glm::vec4 c,
                          float duration) override {
@@ -66,7 +71,8 @@ protected:
         Write(Delvik::Systems::Data::Loaders::MapLoader::MapFile,
               fmt::format(R"({{"width": {}, "height": {}, "layers": [{}]}})", width, height, layers));
         recorder = world.scene().CreateObject("Renderer").AddComponent<CallRecordingRenderer>();
-        mapService = std::make_shared<Delvik::Systems::Services::MapService>(Engine::Handle<Delvik::Systems::Rendering::IMapRenderer>(recorder));
+        mapService = std::make_shared<Delvik::Systems::Services::MapService>(
+            Engine::Handle<Delvik::Systems::Rendering::IMapRenderer>(recorder));
         mapService->Initialize();
         mapService->OnStateUpdate.Subscribe([this] { ++updates; });
     }

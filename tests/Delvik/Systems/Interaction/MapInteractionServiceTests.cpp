@@ -37,13 +37,14 @@ public:
 
     bool OnBlockClicked(const BlockTypeTable::Entry& type, const BlockState& state, int depth, int x,
                         int y) override {
-        _journal.push_back(fmt::format("{} click {} {},{},{} hp {}", _name, type ? type->id : "none", depth, x, y,
-                                       state.health));
+        _journal.push_back(fmt::format("{} click {} {},{},{} hp {}", _name, type ? type->id : "none", depth,
+                                       x, y, state.health));
         if (throws) throw std::runtime_error(_name + " is broken");
         return takesClick;
     }
     bool OnBlockDestroyed(const BlockTypeTable::Entry& type, int depth, int x, int y) override {
-        _journal.push_back(fmt::format("{} destroyed {} {},{},{}", _name, type ? type->id : "none", depth, x, y));
+        _journal.push_back(
+            fmt::format("{} destroyed {} {},{},{}", _name, type ? type->id : "none", depth, x, y));
         if (onDestroyed) onDestroyed();
         if (throws) throw std::runtime_error(_name + " is broken");
         return stopsDestroyed;
@@ -62,8 +63,7 @@ public:
     void Send(std::string_view name, const AnalyticsArgs& args) override {
         std::string text(name);
         for (const auto& [key, value] : args) {
-            text += " " + key + "=" +
-                    std::visit([](const auto& v) { return fmt::format("{}", v); }, value);
+            text += " " + key + "=" + std::visit([](const auto& v) { return fmt::format("{}", v); }, value);
         }
         events.push_back(text);
     }
@@ -93,7 +93,8 @@ TEST_F(MapInteractionTest, ClicksGoDownTheChainByPriorityAndStopAtTheFirstTaker)
         Strings heard;
     };
     const std::vector<Case> cases = {
-        {nullptr, {"pickaxe click dirt 1,2,0 hp 3", "chest click dirt 1,2,0 hp 3", "stickman click dirt 1,2,0 hp 3"}},
+        {nullptr,
+         {"pickaxe click dirt 1,2,0 hp 3", "chest click dirt 1,2,0 hp 3", "stickman click dirt 1,2,0 hp 3"}},
         {"pickaxe", {"pickaxe click dirt 1,2,0 hp 3"}},
         {"chest", {"pickaxe click dirt 1,2,0 hp 3", "chest click dirt 1,2,0 hp 3"}},
     };
@@ -189,7 +190,8 @@ TEST_F(MapInteractionTest, DamageIsCappedByHealthAndADeadBlockLeavesThePicture) 
         EXPECT_EQ(cell(1, 2, 1), c.after) << c.damage;
         EXPECT_EQ(recorder->calls, c.calls) << c.damage;
         EXPECT_EQ(updates, 1) << c.damage;
-        EXPECT_EQ(journal, c.after.isAlive ? Strings{} : Strings{"listener destroyed dirt 1,2,1"}) << c.damage;
+        EXPECT_EQ(journal, c.after.isAlive ? Strings{} : Strings{"listener destroyed dirt 1,2,1"})
+            << c.damage;
     }
 }
 
@@ -236,7 +238,8 @@ TEST_F(MapInteractionTest, AnItemOnADeadBlockFallsOntoTheNextLivingBlockBelow) {
 
         EXPECT_EQ(service.ApplyDamage(10.0f, c.killed, 1, 0), 3.0f);
 
-        Strings expected{fmt::format("replace {},1,0 dirt", c.killed), fmt::format("remove {},1,0", c.killed)};
+        Strings expected{fmt::format("replace {},1,0 dirt", c.killed),
+                         fmt::format("remove {},1,0", c.killed)};
         if (c.landing) {
             // The model swaps the two records at once, the item's source first; the picture follows.
             expected.push_back(fmt::format("fall {},1,0 to {}", c.killed - 1, *c.landing));
@@ -316,7 +319,7 @@ TEST_F(MapInteractionTest, AttacksReachTwoLayersBelowTheFirstLivingOneThroughHol
         {6, 1, 0, true, true, false, {"highlight 5,1,0 (1,0,0,1) 1"}},
         {6, 1, 0, false, true, false, {}},
         {6, 1, 0, true, false, true, {}},
-        {6, 2, 0, true, true, true, {}},  // an item above does not block
+        {6, 2, 0, true, true, true, {}},   // an item above does not block
         {4, 2, 0, true, true, false, {}},  // nor can it be attacked
         {6, 2, 1, false, false, true, {}},
         {4, 0, 1, true, true, true, {}},
@@ -333,7 +336,8 @@ TEST_F(MapInteractionTest, AttacksReachTwoLayersBelowTheFirstLivingOneThroughHol
     for (const auto& c : cases) {
         recorder->calls.clear();
         EXPECT_EQ(service.CheckAttackBlock(c.depth, c.x, c.y, c.highlight, c.checkAbove), c.allowed)
-            << c.depth << ',' << c.x << ',' << c.y << " highlight " << c.highlight << " above " << c.checkAbove;
+            << c.depth << ',' << c.x << ',' << c.y << " highlight " << c.highlight << " above "
+            << c.checkAbove;
         EXPECT_EQ(recorder->calls, c.flashes) << c.depth << ',' << c.x << ',' << c.y;
     }
 }
@@ -376,7 +380,8 @@ TEST_F(MapInteractionTest, LevelFinishedIsSentWhenAnOpenedChestFindsANewFirstLiv
     KillLayers(0, Layers);
     PutChest(Layers - 1, 2, 1);
     service.DestroyBlock(Layers - 1, 2, 1);
-    EXPECT_EQ(analytics->events, (Strings{"Level_Finished id=2", fmt::format("Level_Finished id={}", Layers - 1)}));
+    EXPECT_EQ(analytics->events,
+              (Strings{"Level_Finished id=2", fmt::format("Level_Finished id={}", Layers - 1)}));
 
     service.DestroyBlock(0, 5, 0);
     EXPECT_TRUE(world.log().Contains("DestroyBlock outside the map"));

@@ -25,13 +25,15 @@ constexpr float Tolerance = 1e-3f;
 glm::vec3 FramingPosition(float width, float height, int layer) {
     const float d = std::sqrt(width * width + height * height);
     const float c = std::cos(glm::radians(30.0f)) * std::sin(glm::radians(45.0f));
-    return glm::vec3(width * 0.5f, -static_cast<float>(layer), height * 0.5f) + glm::vec3(-c * d, 0.5f * d, -c * d);
+    return glm::vec3(width * 0.5f, -static_cast<float>(layer), height * 0.5f) +
+           glm::vec3(-c * d, 0.5f * d, -c * d);
 }
 
 ::testing::AssertionResult Near(const glm::vec3& actual, const glm::vec3& expected) {
     if (glm::length(actual - expected) < Tolerance) return ::testing::AssertionSuccess();
-    return ::testing::AssertionFailure() << "(" << actual.x << ", " << actual.y << ", " << actual.z << ") is not ("
-                                         << expected.x << ", " << expected.y << ", " << expected.z << ")";
+    return ::testing::AssertionFailure()
+           << "(" << actual.x << ", " << actual.y << ", " << actual.z << ") is not (" << expected.x << ", "
+           << expected.y << ", " << expected.z << ")";
 }
 
 // A 3 x 2 map seen by a camera with depthOffset 2 and depthLevel 4.
@@ -44,8 +46,9 @@ protected:
         controller->padding = 1.0f;
         controller->depthOffset = 2;
         controller->depthLevel = 4;
-        manager = std::make_unique<MapVisibilityManager>(Engine::Handle<Rendering::IMapRenderer>(recorder),
-                                                         Engine::Handle<CameraController>(controller), mapService);
+        manager =
+            std::make_unique<MapVisibilityManager>(Engine::Handle<Rendering::IMapRenderer>(recorder),
+                                                   Engine::Handle<CameraController>(controller), mapService);
     }
 
     glm::vec3 position() const { return controller->transform().position(); }
@@ -79,7 +82,8 @@ TEST_F(MapVisibilityTest, TheFirstUpdateSnapsToTheOffsetLayerWhetherOrNotTheCame
         if (cameraFirst) {
             // No map known yet: the camera still frames something it can draw.
             world.Step();
-            EXPECT_TRUE(std::isfinite(position().x) && std::isfinite(position().y) && std::isfinite(position().z));
+            EXPECT_TRUE(std::isfinite(position().x) && std::isfinite(position().y) &&
+                        std::isfinite(position().z));
             ASSERT_GT(glm::length(position()), 0.0f);
             EXPECT_NEAR(glm::dot(forward(), glm::normalize(-position())), 1.0f, Tolerance);
             EXPECT_GT(camera->orthographicSize, 0.0f);
@@ -93,7 +97,8 @@ TEST_F(MapVisibilityTest, TheFirstUpdateSnapsToTheOffsetLayerWhetherOrNotTheCame
         EXPECT_FALSE(controller->IsMoving());
         EXPECT_TRUE(Near(position(), FramingPosition(3, 2, 2)));
         EXPECT_TRUE(LooksAtLayer(2));
-        EXPECT_NEAR(camera->orthographicSize, (2.0f + std::sqrt(13.0f)) / (2.0f * 540.0f / 960.0f), Tolerance);
+        EXPECT_NEAR(camera->orthographicSize, (2.0f + std::sqrt(13.0f)) / (2.0f * 540.0f / 960.0f),
+                    Tolerance);
         EXPECT_EQ(recorder->calls, std::vector<std::string>{"window 0..4"});
         EXPECT_EQ(controller->GetLastVisibilityLayer(), 4);
 
@@ -106,8 +111,9 @@ TEST_F(MapVisibilityTest, TheFirstUpdateSnapsToTheOffsetLayerWhetherOrNotTheCame
         controller = object.AddComponent<CameraController>();
         controller->depthOffset = 2;
         controller->depthLevel = 4;
-        manager = std::make_unique<MapVisibilityManager>(Engine::Handle<Rendering::IMapRenderer>(recorder),
-                                                         Engine::Handle<CameraController>(controller), mapService);
+        manager =
+            std::make_unique<MapVisibilityManager>(Engine::Handle<Rendering::IMapRenderer>(recorder),
+                                                   Engine::Handle<CameraController>(controller), mapService);
         recorder->calls.clear();
     }
 }
