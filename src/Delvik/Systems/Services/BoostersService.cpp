@@ -23,11 +23,14 @@ std::int64_t EndTime(std::int64_t now, std::int64_t span) {
 }  // namespace
 
 void BoostersService::Initialize() {
-    _boostersData = std::make_shared<Data::Models::BoostersData>(Data::Loaders::BoostersLoader::LoadBoosters());
+    _boostersData =
+        std::make_shared<Data::Models::BoostersData>(Data::Loaders::BoostersLoader::LoadBoosters());
     _endTimes.clear();
 }
 
-const std::vector<Booster>& BoostersService::GetBoosters() const { return _boostersData->boosters; }
+const std::vector<Booster>& BoostersService::GetBoosters() const {
+    return _boostersData->boosters;
+}
 
 void BoostersService::ActivateBooster(const Booster& booster, std::int64_t time) {
     const auto index = IndexOf(booster);
@@ -44,7 +47,8 @@ std::vector<std::shared_ptr<const Booster>> BoostersService::GetActiveBoosters()
     std::erase_if(_endTimes, [now](const auto& entry) { return entry.second <= now; });
     std::vector<std::shared_ptr<const Booster>> active;
     active.reserve(_endTimes.size());
-    for (const auto& [index, end] : _endTimes) active.emplace_back(_boostersData, &_boostersData->boosters[index]);
+    for (const auto& [index, end] : _endTimes)
+        active.emplace_back(_boostersData, &_boostersData->boosters[index]);
     return active;
 }
 

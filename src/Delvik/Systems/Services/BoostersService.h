@@ -35,7 +35,8 @@ public:
 private:
     std::optional<std::size_t> IndexOf(const Data::Models::Booster& booster) const;
 
-    std::shared_ptr<Data::Models::BoostersData> _boostersData = std::make_shared<Data::Models::BoostersData>();
+    std::shared_ptr<Data::Models::BoostersData> _boostersData =
+        std::make_shared<Data::Models::BoostersData>();
     // End time by place in the definitions, so that the active list comes out in data order.
     std::map<std::size_t, std::int64_t> _endTimes;
 };

@@ -28,7 +28,9 @@ constexpr const char* NewInstrumentTitleTerm = "key_dialog_new_instrument";
 constexpr const char* ContinueTerm = "key_action_continue";
 
 // The top index of `count` levels; -1 for none, so that no level is ever below it.
-std::int64_t TopLevel(std::size_t count) { return static_cast<std::int64_t>(count) - 1; }
+std::int64_t TopLevel(std::size_t count) {
+    return static_cast<std::int64_t>(count) - 1;
+}
 
 // Answers whether the level had to move.
 bool ClampLevel(std::int32_t& level, std::size_t count) {
@@ -68,7 +70,8 @@ void InstrumentsService::LoadState() {
     try {
         _currentState = std::make_shared<InstrumentsState>(StoredRecords::Read(PrefInstrumentsState, fresh));
     } catch (const nlohmann::json::exception& e) {
-        Engine::Log::Error("load instruments state err: {0}; the instruments start from a fresh record", e.what());
+        Engine::Log::Error("load instruments state err: {0}; the instruments start from a fresh record",
+                           e.what());
         _currentState = std::make_shared<InstrumentsState>(fresh);
     }
     if (_currentState->instrumentStates.size() != _instrumentsData->instruments.size()) {
@@ -88,8 +91,8 @@ void InstrumentsService::ClampLevels() {
         if (!instrument) continue;
         const auto stored = state.level;
         if (ClampLevel(state.level, instrument->levels.size())) {
-            Engine::Log::Warning("Stored level {0} of instrument {1} is outside its levels; it reads as {2}", stored,
-                                 state.instrumentId, state.level);
+            Engine::Log::Warning("Stored level {0} of instrument {1} is outside its levels; it reads as {2}",
+                                 stored, state.instrumentId, state.level);
         }
         for (auto& perkState : state.perkStates) {
             const auto perk = std::find_if(instrument->perks.begin(), instrument->perks.end(),
@@ -97,14 +100,16 @@ void InstrumentsService::ClampLevels() {
             if (perk == instrument->perks.end()) continue;
             const auto storedPerk = perkState.level;
             if (ClampLevel(perkState.level, perk->levels.size())) {
-                Engine::Log::Warning("Stored level {0} of perk {1} is outside its levels; it reads as {2}", storedPerk,
-                                     perkState.perkId, perkState.level);
+                Engine::Log::Warning("Stored level {0} of perk {1} is outside its levels; it reads as {2}",
+                                     storedPerk, perkState.perkId, perkState.level);
             }
         }
     }
 }
 
-void InstrumentsService::Save() { PrefsService::SetSerializable(PrefInstrumentsState, *_currentState); }
+void InstrumentsService::Save() {
+    PrefsService::SetSerializable(PrefInstrumentsState, *_currentState);
+}
 
 void InstrumentsService::UpgradeInstrument(const Instrument& instrument) {
     InstrumentState* state = FindMutableState(instrument);
@@ -138,7 +143,9 @@ void InstrumentsService::ResetState() {
     OnStateUpdate.Raise();
 }
 
-const std::vector<Instrument>& InstrumentsService::GetInstruments() const { return _instrumentsData->instruments; }
+const std::vector<Instrument>& InstrumentsService::GetInstruments() const {
+    return _instrumentsData->instruments;
+}
 
 std::shared_ptr<const Instrument> InstrumentsService::FindInstrument(std::string_view id) const {
     for (const auto& instrument : _instrumentsData->instruments) {

@@ -23,7 +23,8 @@ public:
     using IconLookup = std::function<IDialog::Icon(std::string_view)>;
 
     // Without dialogs a level reached with a dialog message upgrades without its dialog (logged).
-    explicit InstrumentsService(std::shared_ptr<IDialogFactory> dialogs = nullptr, IconLookup icons = nullptr);
+    explicit InstrumentsService(std::shared_ptr<IDialogFactory> dialogs = nullptr,
+                                IconLookup icons = nullptr);
 
     // Raised after every load and every change.
     Engine::Event<> OnStateUpdate;
@@ -48,9 +49,10 @@ public:
     void UpgradePerk(const Data::Models::Instrument& instrument, const Data::Models::Perk& perk);
     // The live states of the current record, or none. A reset replaces the record: a state held
     // across it stays valid but no longer current.
-    std::shared_ptr<const Data::Models::InstrumentState> FindState(const Data::Models::Instrument& instrument) const;
+    std::shared_ptr<const Data::Models::InstrumentState> FindState(
+        const Data::Models::Instrument& instrument) const;
     std::shared_ptr<const Data::Models::PerkState> FindPerkState(const Data::Models::Instrument& instrument,
-                                                                const Data::Models::Perk& perk) const;
+                                                                 const Data::Models::Perk& perk) const;
 
     // One state per instrument in data order at level 0, available where level 0 has a value above 0.
     static Data::Models::InstrumentsState CreateInitialState(const Data::Models::InstrumentsData& data);
@@ -62,7 +64,8 @@ private:
     Data::Models::InstrumentState* FindMutableState(const Data::Models::Instrument& instrument) const;
     void ShowNewLevelDialog(const Data::Models::InstrumentLevel& entry);
 
-    std::shared_ptr<Data::Models::InstrumentsData> _instrumentsData = std::make_shared<Data::Models::InstrumentsData>();
+    std::shared_ptr<Data::Models::InstrumentsData> _instrumentsData =
+        std::make_shared<Data::Models::InstrumentsData>();
     std::shared_ptr<Data::Models::InstrumentsState> _currentState =
         std::make_shared<Data::Models::InstrumentsState>();
     std::shared_ptr<IDialogFactory> _dialogs;

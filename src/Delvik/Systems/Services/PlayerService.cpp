@@ -86,6 +86,8 @@ bool PlayerService::HasTutorialComplete(std::string_view name) const {
     return Holds(_playerState.completedTutorials, name);
 }
 
-void PlayerService::Save() { PrefsService::SetSerializable(PrefPlayerState, _playerState); }
+void PlayerService::Save() {
+    PrefsService::SetSerializable(PrefPlayerState, _playerState);
+}
 
 }  // namespace Delvik::Systems::Services

@@ -86,7 +86,9 @@ protected:
         }
         throw std::logic_error("no such perk in the test data");
     }
-    std::string Stored() const { return PrefsService::GetString(InstrumentsService::PrefInstrumentsState, ""); }
+    std::string Stored() const {
+        return PrefsService::GetString(InstrumentsService::PrefInstrumentsState, "");
+    }
 
     std::shared_ptr<Testing::FakeDialogs> dialogs = std::make_shared<Testing::FakeDialogs>();
     std::shared_ptr<Engine::Sprite> icon;  // an empty icon stands for the looked-up one
@@ -122,16 +124,18 @@ TEST_F(InstrumentsServiceTest, LookupsAreExactAndAnswerNoneForUnknownIds) {
     EXPECT_FALSE(service->FindState(drill));
     EXPECT_FALSE(service->FindPerkState(drill, Perk("pickaxe", "pickaxe_crit_chance")));
     EXPECT_FALSE(service->FindPerkState(*service->FindInstrument("pickaxe"), stray));
-    EXPECT_FALSE(service->FindPerkState(*service->FindInstrument("pickaxe"), Perk("shovel", "shovel_spawn_speed")));
+    EXPECT_FALSE(
+        service->FindPerkState(*service->FindInstrument("pickaxe"), Perk("shovel", "shovel_spawn_speed")));
 }
 
 TEST_F(InstrumentsServiceTest, AStoredRecordWithAnotherCountIsDiscardedAndTheFreshOneWrittenAtOnce) {
-    for (const char* stored : {
-             R"({"instrumentStates":[{"instrumentId":"pickaxe","isAvailable":true,"level":2,"perkStates":[]},)"
-             R"({"instrumentId":"shovel","isAvailable":true,"level":1,"perkStates":[]}]})",
-             R"({"instrumentStates":[]})",
-             R"({"other": 1})",
-         }) {
+    for (
+        const char* stored : {
+            R"({"instrumentStates":[{"instrumentId":"pickaxe","isAvailable":true,"level":2,"perkStates":[]},)"
+            R"({"instrumentId":"shovel","isAvailable":true,"level":1,"perkStates":[]}]})",
+            R"({"instrumentStates":[]})",
+            R"({"other": 1})",
+        }) {
         SCOPED_TRACE(stored);
         PrefsService::SetString(InstrumentsService::PrefInstrumentsState, stored);
         events.clear();
@@ -152,7 +156,8 @@ TEST_F(InstrumentsServiceTest, AStoredRecordWithTheSameCountStaysWhateverItsIds)
     service->Initialize();
     EXPECT_EQ(State("pickaxe")->level, 2);
     EXPECT_EQ(PerkLevel("pickaxe", "pickaxe_gold_extra"), 1);
-    EXPECT_FALSE(service->FindPerkState(*service->FindInstrument("pickaxe"), Perk("pickaxe", "pickaxe_crit_chance")));
+    EXPECT_FALSE(
+        service->FindPerkState(*service->FindInstrument("pickaxe"), Perk("pickaxe", "pickaxe_crit_chance")));
     EXPECT_FALSE(State("shovel"));
     EXPECT_TRUE(State("tnt")->isAvailable);
     EXPECT_EQ(Stored(), stored) << "nothing is written for a record that stays";
@@ -167,18 +172,18 @@ struct StoredLevelCase {
 
 TEST_F(InstrumentsServiceTest, StoredLevelsPastTheDataAreClampedToItsRange) {
     const StoredLevelCase cases[] = {
-        {2, 1, 2, 2, 2, 1, 2, 2, 0},    // every top level: kept
-        {3, 2, 9, 1, 2, 1, 2, 1, 3},    // beyond the top
+        {2, 1, 2, 2, 2, 1, 2, 2, 0},              // every top level: kept
+        {3, 2, 9, 1, 2, 1, 2, 1, 3},              // beyond the top
         {-1, -4, 0, -2147483647, 0, 0, 0, 0, 3},  // below 0
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(testing::Message() << "pickaxe " << c.pickaxe << ", shovel " << c.shovel);
-        const std::string stored = R"({"instrumentStates":[{"instrumentId":"pickaxe","isAvailable":true,"level":)" +
-                                   std::to_string(c.pickaxe) + R"(,"perkStates":[{"perkId":"pickaxe_crit_chance","level":)" +
-                                   std::to_string(c.critChance) + R"(},{"perkId":"pickaxe_gold_extra","level":)" +
-                                   std::to_string(c.goldExtra) +
-                                   R"(}]},{"instrumentId":"shovel","isAvailable":true,"level":)" +
-                                   std::to_string(c.shovel) + R"(,"perkStates":[]},{"instrumentId":"tnt"}]})";
+        const std::string stored =
+            R"({"instrumentStates":[{"instrumentId":"pickaxe","isAvailable":true,"level":)" +
+            std::to_string(c.pickaxe) + R"(,"perkStates":[{"perkId":"pickaxe_crit_chance","level":)" +
+            std::to_string(c.critChance) + R"(},{"perkId":"pickaxe_gold_extra","level":)" +
+            std::to_string(c.goldExtra) + R"(}]},{"instrumentId":"shovel","isAvailable":true,"level":)" +
+            std::to_string(c.shovel) + R"(,"perkStates":[]},{"instrumentId":"tnt"}]})";
         PrefsService::SetString(InstrumentsService::PrefInstrumentsState, stored);
         world.log().Clear();
         service->Initialize();
@@ -194,15 +199,17 @@ TEST_F(InstrumentsServiceTest, StoredLevelsPastTheDataAreClampedToItsRange) {
 }
 
 TEST_F(InstrumentsServiceTest, StoredTextsThatCannotBeReadLeaveAFreshRecordAndALogLine) {
-    for (const char* stored : {"{\"instrumentStates\": [", "true", R"({"instrumentStates": [{"level": "max"}]})",
-                               R"({"instrumentStates": [{"isAvailable": 1}, {}, {}]})",
-                               R"({"instrumentStates": {"pickaxe": 2}})"}) {
+    for (const char* stored :
+         {"{\"instrumentStates\": [", "true", R"({"instrumentStates": [{"level": "max"}]})",
+          R"({"instrumentStates": [{"isAvailable": 1}, {}, {}]})",
+          R"({"instrumentStates": {"pickaxe": 2}})"}) {
         SCOPED_TRACE(stored);
         PrefsService::SetString(InstrumentsService::PrefInstrumentsState, stored);
         world.log().Clear();
         events.clear();
         ASSERT_NO_THROW(service->Initialize());
-        EXPECT_EQ(Engine::ToJsonText(InstrumentsService::CreateInitialState({service->GetInstruments()})), FreshJson);
+        EXPECT_EQ(Engine::ToJsonText(InstrumentsService::CreateInitialState({service->GetInstruments()})),
+                  FreshJson);
         EXPECT_EQ(State("pickaxe")->level, 0);
         EXPECT_TRUE(State("pickaxe")->isAvailable);
         EXPECT_EQ(world.log().CountContaining(Engine::LogLevel::Error, "instruments state"), 1);
@@ -234,7 +241,8 @@ TEST_F(InstrumentsServiceTest, UpgradingALockedInstrumentUnlocksItAndOpensItsDia
     EXPECT_EQ(analytics->sent[0].name, "Tool_Upgrade");
     EXPECT_EQ(analytics->sent[0].args,
               (Porthex::Modules::Analytics::AnalyticsArgs{{"name", std::string("shovel")}}));
-    EXPECT_EQ(analytics->sent[0].storedInstruments, "") << "the instrument upgrade leaves saving to the autosave";
+    EXPECT_EQ(analytics->sent[0].storedInstruments, "")
+        << "the instrument upgrade leaves saving to the autosave";
 
     ASSERT_EQ(dialogs->made.size(), 1u);
     auto& dialog = *dialogs->made[0];
@@ -306,7 +314,8 @@ TEST_F(InstrumentsServiceTest, APerkUpgradeIsWrittenBeforeItsAnalyticsAndItsEven
     EXPECT_EQ(analytics->sent[0].name, "Perk_Upgrade");
     EXPECT_EQ(analytics->sent[0].args,
               (Porthex::Modules::Analytics::AnalyticsArgs{{"id", std::string("pickaxe_gold_extra")}}));
-    EXPECT_THAT(analytics->sent[0].storedInstruments, testing::HasSubstr(R"({"perkId":"pickaxe_gold_extra","level":1})"));
+    EXPECT_THAT(analytics->sent[0].storedInstruments,
+                testing::HasSubstr(R"({"perkId":"pickaxe_gold_extra","level":1})"));
     EXPECT_EQ(storedAtEvent, analytics->sent[0].storedInstruments);
     EXPECT_THAT(dialogs->made, IsEmpty());
 }
@@ -326,7 +335,8 @@ TEST_F(InstrumentsServiceTest, UpgradesWithoutAStateThrowBeforeChangingAnything)
     } catch (const std::runtime_error& e) {
         EXPECT_STREQ(e.what(), "cant find state for instrument $drill");
     }
-    for (const Data::Models::Instrument* instrument : {static_cast<const Data::Models::Instrument*>(&drill), pickaxe.get()}) {
+    for (const Data::Models::Instrument* instrument :
+         {static_cast<const Data::Models::Instrument*>(&drill), pickaxe.get()}) {
         try {
             service->UpgradePerk(*instrument, stray);
             ADD_FAILURE() << "no throw";

@@ -26,13 +26,15 @@ protected:
     // Every event as "name(argument)@gold/diamonds", the balances read inside the handler.
     void Record(PlayerService& player) {
         auto balances = [&player] {
-            return "@" + std::to_string(player.PlayerState().gold) + "/" + std::to_string(player.PlayerState().diamonds);
+            return "@" + std::to_string(player.PlayerState().gold) + "/" +
+                   std::to_string(player.PlayerState().diamonds);
         };
         player.OnStateUpdate.Subscribe([this, balances] { events.push_back("update" + balances()); });
         player.OnAddGold.Subscribe(
             [this, balances](int v) { events.push_back("gold(" + std::to_string(v) + ")" + balances()); });
-        player.OnAddDiamonds.Subscribe(
-            [this, balances](int v) { events.push_back("diamonds(" + std::to_string(v) + ")" + balances()); });
+        player.OnAddDiamonds.Subscribe([this, balances](int v) {
+            events.push_back("diamonds(" + std::to_string(v) + ")" + balances());
+        });
     }
 
     std::vector<std::string> events;
@@ -49,34 +51,51 @@ TEST_F(PlayerServiceTest, EachChangeRaisesItsEventsAfterTheBalanceHoldsIt) {
     const BalanceCase cases[] = {
         {"AddGold", [](PlayerService& p) { p.AddGold(5); }, 15, 20, {"gold(5)@15/20", "update@15/20"}},
         {"AddGold of 0", [](PlayerService& p) { p.AddGold(0); }, 10, 20, {}},
-        {"negative AddGold", [](PlayerService& p) { p.AddGold(-12); }, -2, 20, {"gold(-12)@-2/20", "update@-2/20"}},
+        {"negative AddGold",
+         [](PlayerService& p) { p.AddGold(-12); },
+         -2,
+         20,
+         {"gold(-12)@-2/20", "update@-2/20"}},
         {"RemoveGold", [](PlayerService& p) { p.RemoveGold(4); }, 6, 20, {"update@6/20"}},
         {"RemoveGold of 0", [](PlayerService& p) { p.RemoveGold(0); }, 10, 20, {"update@10/20"}},
         {"RemoveGold past 0", [](PlayerService& p) { p.RemoveGold(11); }, -1, 20, {"update@-1/20"}},
         {"SetGold", [](PlayerService& p) { p.SetGold(-7); }, -7, 20, {"update@-7/20"}},
-        {"AddDiamonds", [](PlayerService& p) { p.AddDiamonds(3); }, 10, 23, {"diamonds(3)@10/23", "update@10/23"}},
+        {"AddDiamonds",
+         [](PlayerService& p) { p.AddDiamonds(3); },
+         10,
+         23,
+         {"diamonds(3)@10/23", "update@10/23"}},
         {"AddDiamonds of 0", [](PlayerService& p) { p.AddDiamonds(0); }, 10, 20, {}},
         {"RemoveDiamonds", [](PlayerService& p) { p.RemoveDiamonds(20); }, 10, 0, {"update@10/0"}},
         {"SetDiamonds", [](PlayerService& p) { p.SetDiamonds(1); }, 10, 1, {"update@10/1"}},
         // The 32-bit limits hold instead of wrapping.
-        {"AddGold to the top", [](PlayerService& p) { p.AddGold(INT_MAX); }, INT_MAX, 20,
+        {"AddGold to the top",
+         [](PlayerService& p) { p.AddGold(INT_MAX); },
+         INT_MAX,
+         20,
          {"gold(2147483647)@2147483647/20", "update@2147483647/20"}},
-        {"RemoveGold of the least", [](PlayerService& p) { p.RemoveGold(INT_MIN); }, INT_MAX, 20,
+        {"RemoveGold of the least",
+         [](PlayerService& p) { p.RemoveGold(INT_MIN); },
+         INT_MAX,
+         20,
          {"update@2147483647/20"}},
         {"AddDiamonds below the least",
          [](PlayerService& p) {
              p.AddDiamonds(INT_MIN);
              p.AddDiamonds(INT_MIN);
          },
-         10, INT_MIN,
-         {"diamonds(-2147483648)@10/-2147483628", "update@10/-2147483628", "diamonds(-2147483648)@10/-2147483648",
-          "update@10/-2147483648"}},
+         10,
+         INT_MIN,
+         {"diamonds(-2147483648)@10/-2147483628", "update@10/-2147483628",
+          "diamonds(-2147483648)@10/-2147483648", "update@10/-2147483648"}},
         {"RemoveDiamonds past the least",
          [](PlayerService& p) {
              p.RemoveDiamonds(INT_MAX);
              p.RemoveDiamonds(INT_MAX);
          },
-         10, INT_MIN, {"update@10/-2147483627", "update@10/-2147483648"}},
+         10,
+         INT_MIN,
+         {"update@10/-2147483627", "update@10/-2147483648"}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -184,11 +203,24 @@ TEST_F(PlayerServiceTest, StoredTextsThatCannotBeReadLeaveAFreshRecordAndALogLin
         {"a text for a number", R"({"gold": "lots"})", 0, 0, {}, LogLevel::Error},
         {"null for a list", R"({"gold": 4, "visitedBlocks": null})", 0, 0, {}, LogLevel::Error},
         {"a number in a list of ids", R"({"visitedBlocks": ["dirt", 3]})", 0, 0, {}, LogLevel::Error},
-        {"keys missing, another added", R"({"diamonds": 9, "level": 3, "visitedBlocks": ["sand"]})", 0, 9,
-         {"sand"}, LogLevel::Info},
-        {"beyond 32 bits", R"({"gold": 99999999999, "diamonds": -99999999999})", INT_MAX, INT_MIN, {},
+        {"keys missing, another added",
+         R"({"diamonds": 9, "level": 3, "visitedBlocks": ["sand"]})",
+         0,
+         9,
+         {"sand"},
+         LogLevel::Info},
+        {"beyond 32 bits",
+         R"({"gold": 99999999999, "diamonds": -99999999999})",
+         INT_MAX,
+         INT_MIN,
+         {},
          LogLevel::Warning},
-        {"beyond any integer", R"({"gold": 1e300, "diamonds": -1e300})", INT_MAX, INT_MIN, {}, LogLevel::Warning},
+        {"beyond any integer",
+         R"({"gold": 1e300, "diamonds": -1e300})",
+         INT_MAX,
+         INT_MIN,
+         {},
+         LogLevel::Warning},
         {"a fraction", R"({"gold": 12.75, "diamonds": -3.5})", 12, -3, {}, LogLevel::Warning},
     };
     for (const auto& c : cases) {
