@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <filesystem>
 #include <unordered_map>
 
 namespace Engine {
@@ -113,6 +114,32 @@ private:
     std::unordered_map<std::uint64_t, Chunk> _chunks;
 };
 
+// Whether the kernel shows an ALSA playback device at all.
+bool HasSoundCard() {
+    std::error_code ec;
+    for (const auto& entry : std::filesystem::directory_iterator("/dev/snd", ec)) {
+        if (entry.path().filename().string().starts_with("pcm")) return true;
+    }
+    return false;
+}
+
+// With no sound card, ALSA (and sndio, which plays through it) prints a page of configuration errors on
+// stderr before SDL gives up on it, and SDL stops its search at the first driver that initialises, not
+// at one that opens. Unless the user chose a driver, SDL then tries only the sound servers (which may
+// play without a local card) and ends on the dummy driver. With a card nothing changes, so real errors
+// still show.
+void SkipHardwareDriversWithoutACard() {
+    if (SDL_getenv("SDL_AUDIODRIVER") || SDL_GetHint(SDL_HINT_AUDIODRIVER) || HasSoundCard()) return;
+    std::string order;
+    for (int i = 0; i < SDL_GetNumAudioDrivers(); ++i) {
+        const std::string name = SDL_GetAudioDriver(i);
+        if (name == "pulseaudio" || name == "pipewire" || name == "jack") order += name + ",";
+    }
+    order += "dummy";
+    SDL_SetHint(SDL_HINT_AUDIODRIVER, order.c_str());
+    Log::Info("Audio: no sound card; trying {}", order);
+}
+
 struct AudioState {
     std::unique_ptr<AudioBackend> backend = std::make_unique<NullAudioBackend>();
     bool paused = false;
@@ -189,6 +216,7 @@ int NullAudioBackend::PlayingCount() const {
 std::string Audio::UseMixer() {
     auto& s = State();
     s.backend.reset();
+    SkipHardwareDriversWithoutACard();
     auto mixer = std::make_unique<MixerBackend>();
     std::string error;
     if (mixer->Open(error)) {

@@ -74,13 +74,17 @@ public:
             Call(onComplete, "tween OnComplete");
         }
         killed = true;
+        KillParts();
         Call(onKill, "tween OnKill");
     }
 
     void KillSilently() {
         killed = true;
         onStart = onComplete = onKill = {};
+        KillParts();
     }
+    // A sequence's tweens die with it, so that none of them still answers IsActive.
+    virtual void KillParts() {}
 
     // Root update.
     void Advance(double dt) {
@@ -180,6 +184,10 @@ public:
     double lastT = -1.0;
 
     double LoopDuration() const override { return tail; }
+
+    void KillParts() override {
+        for (auto& item : items) item.tween->KillSilently();
+    }
 
     // Alive while any of its tweens may still change something.
     bool TargetsAlive() const override {
