@@ -1,5 +1,7 @@
 #include "engine/Audio/Audio.h"
 
+#include "engine/Core/SystemHook.h"
+
 #include "engine/Core/Log.h"
 #include "engine/Core/Runtime.h"
 #include "engine/Core/Time.h"
@@ -143,7 +145,6 @@ void SkipHardwareDriversWithoutACard() {
 struct AudioState {
     std::unique_ptr<AudioBackend> backend = std::make_unique<NullAudioBackend>();
     bool paused = false;
-    std::uint64_t hooked = 0;  // the Runtime's id
 };
 
 AudioState& State() {
@@ -152,12 +153,9 @@ AudioState& State() {
 }
 
 void EnsureHooked() {
-    auto& s = State();
-    auto* runtime = Runtime::Current();
-    if (!runtime || runtime->isShutDown() || runtime->id() == s.hooked) return;
-    s.hooked = runtime->id();
-    runtime->lateSystems.Subscribe([] { Audio::Update(Time::unscaledDeltaTime()); });
-    runtime->shuttingDown.Subscribe([] { State().hooked = 0; });
+    static SystemHook hook(
+        [](Runtime& r) { r.lateSystems.Subscribe([] { Audio::Update(Time::unscaledDeltaTime()); }); });
+    hook.Ensure();
 }
 
 }  // namespace
