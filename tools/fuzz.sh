@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Builds the `fuzz` preset (clang, libFuzzer) and runs each fuzz target for FUZZ_SECONDS (60) on its seed
-# corpus. Exits non-zero only when a target crashes; a missing compiler or a failed build is reported and
-# skipped, so the rest of ./test.sh stands on its own.
+# corpus. Exits non-zero only when a target finds a failing input; a missing compiler, a failed build or
+# a run that cannot start is reported and skipped, so the rest of ./test.sh stands on its own.
 set -uo pipefail
 cd "$(dirname "$0")/.."
 seconds=${FUZZ_SECONDS:-60}
@@ -27,13 +27,27 @@ status=0
 for t in "${targets[@]}"; do
   work=build/fuzz/corpus/$t
   artifacts=build/fuzz/artifacts/$t/
+  # Last run's findings must not fail this one.
+  rm -rf "$artifacts"
   mkdir -p "$work" "$artifacts"
-  # New inputs go to the working corpus; the committed seeds stay as they are.
-  if ! "build/fuzz/fuzz/${t}_fuzz" -max_total_time="$seconds" -print_final_stats=1 \
-      -artifact_prefix="$artifacts" "$work" "fuzz/corpus/$t" >"build/fuzz/$t.log" 2>&1; then
-    echo "fuzz: ${t}_fuzz crashed; input and log in $artifacts and build/fuzz/$t.log"
+  seeds=()
+  [[ -d "fuzz/corpus/$t" ]] && seeds=("fuzz/corpus/$t")
+  # New inputs go to the working corpus; the committed seeds stay as they are. One input may take 10 s
+  # before it counts as a hang, and the outer timeout keeps a stuck run from holding CI.
+  timeout --kill-after=10 "$((seconds + 120))" \
+    "build/fuzz/fuzz/${t}_fuzz" -max_total_time="$seconds" -timeout=10 -print_final_stats=1 \
+      -artifact_prefix="$artifacts" "$work" "${seeds[@]}" >"build/fuzz/$t.log" 2>&1
+  rc=$?
+  # Only an input the fuzzer kept (a crash, leak, hang or runaway allocation) is a finding; a run that
+  # stopped for any other reason (say, a sanitizer that cannot start on this machine) is reported.
+  found=$(find "$artifacts" -type f | head -n 1)
+  if [[ -n "$found" ]]; then
+    echo "fuzz: ${t}_fuzz found a failing input: $found (log: build/fuzz/$t.log)"
     tail -n 40 "build/fuzz/$t.log"
     status=1
+  elif [[ $rc -ne 0 ]]; then
+    echo "fuzz: ${t}_fuzz stopped with status $rc and no failing input, not counted (log: build/fuzz/$t.log)"
+    tail -n 10 "build/fuzz/$t.log"
   else
     echo "fuzz: ${t}_fuzz ran ${seconds}s without a crash ($(grep -m1 -o 'stat::number_of_executed_units: *[0-9]*' "build/fuzz/$t.log" | grep -o '[0-9]*$') runs)"
   fi

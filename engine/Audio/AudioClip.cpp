@@ -38,14 +38,14 @@ float ReadLength(const std::filesystem::path& file) {
         stb_vorbis_close(v);
         return seconds;
     }
-    SDL_AudioSpec spec;
+    SDL_AudioSpec format;
     Uint8* buffer = nullptr;
     Uint32 bytes = 0;
-    if (!SDL_LoadWAV(file.c_str(), &spec, &buffer, &bytes)) return -1.0f;
+    if (!SDL_LoadWAV(file.c_str(), &format, &buffer, &bytes)) return -1.0f;
     SDL_FreeWAV(buffer);
-    const int frameBytes = (SDL_AUDIO_BITSIZE(spec.format) / 8) * spec.channels;
-    if (frameBytes <= 0 || spec.freq <= 0) return -1.0f;
-    return static_cast<float>(bytes / static_cast<Uint32>(frameBytes)) / static_cast<float>(spec.freq);
+    const int frameBytes = (SDL_AUDIO_BITSIZE(format.format) / 8) * format.channels;
+    if (frameBytes <= 0 || format.freq <= 0) return -1.0f;
+    return static_cast<float>(bytes / static_cast<Uint32>(frameBytes)) / static_cast<float>(format.freq);
 }
 
 }  // namespace

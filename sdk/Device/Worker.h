@@ -1,9 +1,12 @@
 #pragma once
 // The stand-in SDKs' own background thread. Real SDKs finish their operations on threads of their own;
 // the stand-ins do the same here, so every caller meets its completions off the main thread.
+#include "engine/Core/Task.h"
+
 #include <chrono>
 #include <cstdint>
 #include <functional>
+#include <utility>
 
 namespace Sdk::Device {
 
@@ -16,6 +19,16 @@ public:
     // Drops every job that has not started and waits for the running one (tests, between cases).
     static void ResetForTests();
     static bool IsWorkerThread();
+
+    // An operation that `complete(source)` finishes on the worker after `delayMs`. The task is taken
+    // before the job is posted, so its awaiter always resumes through the main-thread queue.
+    template <typename T, typename F>
+    static Engine::Task<T> Complete(std::int64_t delayMs, F complete) {
+        Engine::CompletionSource<T> source;
+        auto task = source.GetTask();
+        Post([source, complete = std::move(complete)]() mutable { complete(source); }, delayMs);
+        return task;
+    }
 };
 
 }  // namespace Sdk::Device

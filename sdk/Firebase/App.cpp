@@ -44,20 +44,16 @@ Engine::Task<DependencyStatus> FirebaseApp::CheckAndFixDependenciesAsync() {
         status = DependencyStatus::UnavailableOther;
     }
     const bool fails = Device::Profile::GetBool("firebase", "checkFails", false);
-    Engine::CompletionSource<DependencyStatus> source;
-    // Taken before the worker can answer, so the caller always resumes through the main-thread queue.
-    auto task = source.GetTask();
-    Device::Worker::Post(
-        [source, status = *status, fails]() mutable {
+    return Device::Worker::Complete<DependencyStatus>(
+        Device::Profile::GetInt("firebase", "latencyMs", 0),
+        [status = *status, fails](Engine::CompletionSource<DependencyStatus>& source) {
             if (fails) {
                 source.SetException(std::make_exception_ptr(FirebaseException(
                     1, "Firebase dependency check failed: Google Play services did not answer")));
             } else {
                 source.SetResult(status);
             }
-        },
-        Device::Profile::GetInt("firebase", "latencyMs", 0));
-    return task;
+        });
 }
 
 }  // namespace Sdk::Firebase

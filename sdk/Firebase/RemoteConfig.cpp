@@ -25,16 +25,6 @@ std::string ToRemoteText(const Engine::Json& value) {
     return value.dump();
 }
 
-// Runs `complete` on the worker after `delayMs`; the task is taken first so that its awaiter always
-// resumes through the main-thread queue.
-template <typename T, typename F>
-Engine::Task<T> OnWorker(std::int64_t delayMs, F complete) {
-    Engine::CompletionSource<T> source;
-    auto task = source.GetTask();
-    Device::Worker::Post([source, complete = std::move(complete)]() mutable { complete(source); }, delayMs);
-    return task;
-}
-
 std::int64_t Latency() {
     return Device::Profile::GetInt("firebase", "latencyMs", 0);
 }
@@ -85,7 +75,8 @@ void FirebaseRemoteConfig::ResetForTests() {
 
 Engine::Task<> FirebaseRemoteConfig::SetConfigSettingsAsync(ConfigSettings settings) {
     const bool fails = Device::Profile::GetBool("firebase", "setupFails", false);
-    return OnWorker<void>(Latency(), [this, settings, fails](Engine::CompletionSource<>& done) {
+    return Device::Worker::Complete<void>(Latency(), [this, settings,
+                                                      fails](Engine::CompletionSource<>& done) {
         if (fails) {
             done.SetException(std::make_exception_ptr(
                 FirebaseException(4, "Remote config settings were refused: the service is not set up")));
@@ -105,22 +96,22 @@ ConfigSettings FirebaseRemoteConfig::Settings() const {
 }
 
 Engine::Task<> FirebaseRemoteConfig::SetDefaultsAsync(std::map<std::string, std::string> defaults) {
-    return OnWorker<void>(Latency(),
-                          [this, defaults = std::move(defaults)](Engine::CompletionSource<>& done) {
-                              {
-                                  std::lock_guard lock(_mutex);
-                                  _defaults.clear();
-                                  _defaults.insert(defaults.begin(), defaults.end());
-                              }
-                              done.SetResult();
-                          });
+    return Device::Worker::Complete<void>(
+        Latency(), [this, defaults = std::move(defaults)](Engine::CompletionSource<>& done) {
+            {
+                std::lock_guard lock(_mutex);
+                _defaults.clear();
+                _defaults.insert(defaults.begin(), defaults.end());
+            }
+            done.SetResult();
+        });
 }
 
 Engine::Task<bool> FirebaseRemoteConfig::FetchAndActivateAsync() {
     const auto outcome = Device::Profile::GetString("firebase", "fetch", "ok");
     const auto remote = Device::Profile::Section("firebase").value("remote", Engine::Json::object());
     if (outcome == "fail") {
-        return OnWorker<bool>(Latency(), [](Engine::CompletionSource<bool>& done) {
+        return Device::Worker::Complete<bool>(Latency(), [](Engine::CompletionSource<bool>& done) {
             done.SetException(std::make_exception_ptr(
                 FirebaseException(2, "Remote config fetch failed: the network is unreachable")));
         });
@@ -128,14 +119,14 @@ Engine::Task<bool> FirebaseRemoteConfig::FetchAndActivateAsync() {
     if (outcome == "never") {
         auto timeout = static_cast<std::int64_t>(Settings().FetchTimeoutInMilliseconds);
         if (timeout <= 0) timeout = Device::Profile::GetInt("firebase", "defaultFetchTimeoutMs", 30'000);
-        return OnWorker<bool>(timeout, [](Engine::CompletionSource<bool>& done) {
+        return Device::Worker::Complete<bool>(timeout, [](Engine::CompletionSource<bool>& done) {
             done.SetException(std::make_exception_ptr(
                 FirebaseException(3, "Remote config fetch timed out: the server never answered")));
         });
     }
     if (outcome != "ok")
         Engine::Log::Warning("Device profile: unknown Firebase fetch outcome {}; fetching", outcome);
-    return OnWorker<bool>(Latency(), [this, remote](Engine::CompletionSource<bool>& done) {
+    return Device::Worker::Complete<bool>(Latency(), [this, remote](Engine::CompletionSource<bool>& done) {
         std::map<std::string, std::string, std::less<>> values;
         if (remote.is_object()) {
             for (const auto& [key, value] : remote.items()) values[key] = ToRemoteText(value);

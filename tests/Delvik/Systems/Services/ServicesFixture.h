@@ -3,22 +3,17 @@
 // preferences, and a renderer stand-in on a scene object that records what it is asked to draw.
 #include "Delvik/Systems/Data/DataFixture.h"
 #include "Delvik/Systems/Rendering/IMapRenderer.h"
-#include "Porthex/Dependencies/Firebase/Mobile/Runtime/FirebaseInit.h"
-#include "Porthex/Modules/Platform/XPlatform.h"
+#include "Porthex/Core/Runtime/StaticState.h"
 #include "Porthex/Modules/RemoteConfig/Runtime/XRemoteConfig.h"
-#include "Porthex/Modules/Storage/XStorage.h"
 #include "engine/Core/Json.h"
 #include "engine/Core/StartupHooks.h"
 #include "engine/Core/Time.h"
 #include "sdk/Device/Profile.h"
 #include "sdk/Device/Worker.h"
-#include "sdk/Firebase/RemoteConfig.h"
 #include "support/TestWorld.h"
 
-#include <chrono>
 #include <string>
 #include <string_view>
-#include <thread>
 #include <vector>
 
 namespace Testing {
@@ -71,14 +66,13 @@ protected:
         Sdk::Device::Profile::Set({{"firebase", {{"remote", std::move(remote)}}}});
         RunStartupHook("FirebaseInit_Init");
         RunStartupHook("XRemoteConfig_Init");
-        // The SDK stand-in answers from its worker thread: give it real time, not only frames.
+        // The SDK stand-in answers from its worker thread: let it finish before each frame.
         return world.StepUntil(
             [] {
-                if (Porthex::Modules::RemoteConfig::Runtime::XRemoteConfig::IsInitialized()) return true;
-                std::this_thread::sleep_for(std::chrono::milliseconds(1));
-                return false;
+                Sdk::Device::Worker::WaitIdle();
+                return Porthex::Modules::RemoteConfig::Runtime::XRemoteConfig::IsInitialized();
             },
-            5000);
+            120);
     }
     // Device services on a device whose system language is `systemLanguage`.
     void StartPlatform(const std::string& systemLanguage) {
@@ -86,15 +80,8 @@ protected:
         RunStartupHook("XPlatform_Init");
     }
 
-    static void ResetPackage() {
-        Sdk::Device::Worker::ResetForTests();
-        Sdk::Device::Profile::Reset();
-        Sdk::Firebase::RemoteConfig::FirebaseRemoteConfig::ResetForTests();
-        Porthex::Dependencies::Firebase::Mobile::Runtime::FirebaseInit::ResetForTests();
-        Porthex::Modules::RemoteConfig::Runtime::XRemoteConfig::ResetForTests();
-        Porthex::Modules::Platform::XPlatform::ResetForTests();
-        Porthex::Modules::Storage::XStorage::ResetForTests();
-    }
+    // Every facade and stand-in back at process start, through the resets each one registers.
+    static void ResetPackage() { Porthex::Core::Runtime::StaticState::ResetAllForTests(); }
 
     static void RunStartupHook(std::string_view name) {
         for (const auto& hook : Engine::StartupHooks::All()) {

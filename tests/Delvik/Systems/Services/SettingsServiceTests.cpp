@@ -3,6 +3,7 @@
 #include "Delvik/Systems/Services/PrefsService.h"
 #include "Delvik/Systems/Services/ServicesFixture.h"
 #include "Delvik/Systems/Utils/LangExt.h"
+#include "Porthex/Modules/Platform/XPlatform.h"
 
 #include <gtest/gtest.h>
 
