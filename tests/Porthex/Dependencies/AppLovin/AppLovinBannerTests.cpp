@@ -3,6 +3,7 @@
 #include "Porthex/Dependencies/AppLovin/Mobile/Runtime/AppLovinBanner.h"
 
 #include "sdk/Android/BannerPlugin.h"
+#include "sdk/Android/DesktopDevice.h"
 #include "sdk/Android/Java.h"
 
 #include <gmock/gmock.h>
@@ -180,7 +181,9 @@ TEST_F(AppLovinBannerTest, AReportQueuedForADestroyedBannerIsDropped) {
 }
 
 TEST_F(AppLovinBannerTest, WithoutThePluginTheBannerLogsOnceAndDoesNothing) {
-    // A device whose app was built without the plug-in: the class does not exist there.
+    // A device whose app was built without the plug-in: the class does not exist there. The device
+    // installs its own classes at the first lookup, so it goes first or it would bring the plug-in back.
+    Sdk::Android::DesktopDevice::Install();
     Sdk::Android::JavaVM::RegisterClass({AppLovinBanner::PluginClass, 10'000, {}, {}});
     {
         AppLovinBanner banner("unit-b");
