@@ -127,7 +127,7 @@ ENGINE_SCENE(widgets, "widgets") {
     auto* countdownRect = countdown.sceneObject().GetComponent<RectTransform>();
     countdownRect->SetAnchors({1, 1}, {1, 1});
     countdownRect->SetPivot({1, 1});
-    countdownRect->SetAnchoredPosition({-40, -220});
+    countdownRect->SetAnchoredPosition({-40, -160});
     countdownRect->SetSizeDelta({540, 150});
 
     auto& settings = Node(hud.sceneObject(), "Settings", {0.5f, 0}, {0.5f, 0}, {0, 90}, {820, 330});
