@@ -11,6 +11,8 @@
 #include "engine/Render/Window.h"
 #include "sdk/Device/Profile.h"
 
+#include <cerrno>
+#include <csignal>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -46,59 +48,63 @@ void PrintHelp() {
 
 std::optional<Options> Parse(int argc, char** argv, int& exitCode) {
     Options o;
+    auto fail = [&](const std::string& message) -> std::optional<Options> {
+        std::fprintf(stderr, "%s (see --help)\n", message.c_str());
+        exitCode = 2;
+        return std::nullopt;
+    };
     for (int i = 1; i < argc; ++i) {
         const std::string_view a = argv[i];
-        auto value = [&]() -> const char* { return i + 1 < argc ? argv[++i] : nullptr; };
+        // An option's value may not be missing, empty or another option: `--data-dir --headless` would
+        // otherwise keep progress in a folder named "--headless".
+        auto value = [&]() -> const char* {
+            if (i + 1 >= argc || argv[i + 1][0] == '\0' || std::string_view(argv[i + 1]).starts_with("--")) {
+                return nullptr;
+            }
+            return argv[++i];
+        };
+        auto needs = [&](const char* what) { return fail(std::string(a) + " needs " + what); };
         if (a == "--help" || a == "-h") {
             PrintHelp();
             exitCode = 0;
             return std::nullopt;
         } else if (a == "--data-dir") {
             const char* v = value();
-            if (!v) break;
+            if (!v) return needs("a folder");
             o.dataDir = v;
         } else if (a == "--device") {
             const char* v = value();
-            if (!v) break;
+            if (!v) return needs("a file");
             o.device = v;
         } else if (a == "--frames") {
             const char* v = value();
             char* end = nullptr;
+            errno = 0;
             const long n = v ? std::strtol(v, &end, 10) : -1;
-            if (!v || *end != '\0' || n < 0) {
-                std::fprintf(stderr, "--frames needs a whole number\n");
-                exitCode = 2;
-                return std::nullopt;
-            }
+            if (!v || end == v || *end != '\0' || n < 0 || errno == ERANGE) return needs("a whole number");
             o.frames = n;
         } else if (a == "--screenshot") {
             const char* v = value();
-            if (!v) break;
+            if (!v) return needs("a file");
             o.screenshot = v;
         } else if (a == "--scene") {
             const char* v = value();
-            if (!v) break;
+            if (!v) return needs("a scene name");
             o.scene = v;
         } else if (a == "--headless") {
             o.headless = true;
         } else {
-            std::fprintf(stderr, "Unknown option %s (see --help)\n", argv[i]);
-            exitCode = 2;
-            return std::nullopt;
+            return fail("Unknown option " + std::string(a));
         }
     }
-    if (o.screenshot && !o.frames) {
-        std::fprintf(stderr, "--screenshot needs --frames N\n");
-        exitCode = 2;
-        return std::nullopt;
-    }
-    if (o.screenshot && o.headless) {
-        std::fprintf(stderr, "--screenshot needs a window (drop --headless)\n");
-        exitCode = 2;
-        return std::nullopt;
-    }
+    if (o.screenshot && !o.frames) return fail("--screenshot needs --frames N");
+    if (o.screenshot && o.headless) return fail("--screenshot needs a window (drop --headless)");
     return o;
 }
+
+// Ctrl+C or a polite kill ends the loop like closing the window, so the last save still happens.
+volatile std::sig_atomic_t stopSignal = 0;
+void OnStopSignal(int signal) { stopSignal = signal; }
 
 std::filesystem::path DefaultDataDir() {
     if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg && *xdg) return std::filesystem::path(xdg) / "Delvik";
@@ -119,6 +125,10 @@ int main(int argc, char** argv) {
     Engine::Prefs::Open(options->dataDir.value_or(DefaultDataDir()));
     if (options->device) Sdk::Device::Profile::LoadFile(*options->device);
     else Sdk::Device::Profile::LoadDefault(exeDir);
+
+    // Before SDL starts: it then leaves these signals to us.
+    std::signal(SIGINT, OnStopSignal);
+    std::signal(SIGTERM, OnStopSignal);
 
     std::unique_ptr<Engine::Window> window;
     if (!options->headless) {
@@ -158,6 +168,10 @@ int main(int argc, char** argv) {
         for (long frame = 0; !options->frames || frame < *options->frames; ++frame) {
             const auto start = Clock::now();
             if (window) window->PollEvents(runtime);
+            if (stopSignal) {
+                Engine::Log::Info("Stopping on signal {}", static_cast<int>(stopSignal));
+                break;
+            }
             if (runtime.quitRequested()) break;
             const float delta = options->frames ? 1.0f / 60.0f : std::chrono::duration<float>(start - last).count();
             last = start;

@@ -84,7 +84,8 @@ void Component::StopAllRoutines() {
     for (auto& r : _routines) r.source.Cancel();
     _routines.clear();
     _routineLifetime.Cancel();
-    _routineLifetime = CancellationSource{};
+    // A destroyed component keeps the cancelled one: anything started on it stops at its first wait.
+    if (!_destroyed) _routineLifetime = CancellationSource{};
 }
 
 CancellationToken Component::RoutineToken() { return _routineLifetime.Token(); }

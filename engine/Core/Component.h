@@ -60,7 +60,8 @@ public:
         // Routines that ended or were stopped let go of their sources here, so a component that starts
         // one per hit does not grow without bound.
         std::erase_if(_routines, [](const Routine& r) { return *r.ended || r.source.IsCancellationRequested(); });
-        Routine routine{CancellationSource{}, std::make_shared<bool>(false)};
+        // Hangs off the component's lifetime: flows a routine left running stop with the component too.
+        Routine routine{CancellationSource{_routineLifetime.Token()}, std::make_shared<bool>(false)};
         _routines.push_back(routine);
         detail::AmbientTokenScope scope(routine.source.Token());
         Track(std::forward<F>(start)(), routine.ended).Forget();

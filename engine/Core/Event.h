@@ -1,7 +1,8 @@
 #pragma once
 // Multicast event. A raise walks a snapshot of the handlers in subscription order, so handlers may
 // subscribe or unsubscribe (themselves or others) while it runs; a handler removed during the raise is
-// not called afterwards. A handler that throws is logged and the raise goes on.
+// not called afterwards. A handler that throws is logged and the raise goes on. An event destroyed during
+// its own raise calls no further handlers; a ScopedSubscription may outlive its event.
 #include "engine/Core/Log.h"
 
 #include <cstdint>
@@ -14,39 +15,33 @@ namespace Engine {
 
 using SubscriptionToken = std::uint64_t;
 
+class ScopedSubscription;
+
 template <typename... Args>
 class Event {
 public:
     using Handler = std::function<void(Args...)>;
 
     Event() = default;
+    ~Event() { Clear(); }
     Event(const Event&) = delete;
     Event& operator=(const Event&) = delete;
 
     SubscriptionToken Subscribe(Handler handler) {
-        auto entry = std::make_shared<Entry>(Entry{++_nextToken, std::move(handler), true});
-        _entries.push_back(entry);
+        auto entry = std::make_shared<Entry>(Entry{++_core->nextToken, std::move(handler), true});
+        _core->entries.push_back(entry);
         return entry->token;
     }
 
-    bool Unsubscribe(SubscriptionToken token) {
-        for (auto it = _entries.begin(); it != _entries.end(); ++it) {
-            if ((*it)->token == token) {
-                (*it)->live = false;
-                _entries.erase(it);
-                return true;
-            }
-        }
-        return false;
-    }
+    bool Unsubscribe(SubscriptionToken token) { return _core->Unsubscribe(token); }
 
     void Clear() {
-        for (auto& e : _entries) e->live = false;
-        _entries.clear();
+        for (auto& e : _core->entries) e->live = false;
+        _core->entries.clear();
     }
 
     void Raise(Args... args) const {
-        const auto snapshot = _entries;
+        const auto snapshot = _core->entries;
         for (const auto& entry : snapshot) {
             if (!entry->live) continue;
             try {
@@ -59,26 +54,42 @@ public:
 
     void operator()(Args... args) const { Raise(std::forward<Args>(args)...); }
 
-    std::size_t HandlerCount() const { return _entries.size(); }
+    std::size_t HandlerCount() const { return _core->entries.size(); }
 
 private:
+    friend class ScopedSubscription;
     struct Entry {
         SubscriptionToken token;
         Handler handler;
         bool live;
     };
-    std::vector<std::shared_ptr<Entry>> _entries;
-    SubscriptionToken _nextToken = 0;
+    // Shared so that a subscription can tell whether its event still exists.
+    struct Core {
+        std::vector<std::shared_ptr<Entry>> entries;
+        SubscriptionToken nextToken = 0;
+        bool Unsubscribe(SubscriptionToken token) {
+            for (auto it = entries.begin(); it != entries.end(); ++it) {
+                if ((*it)->token == token) {
+                    (*it)->live = false;
+                    entries.erase(it);
+                    return true;
+                }
+            }
+            return false;
+        }
+    };
+    std::shared_ptr<Core> _core = std::make_shared<Core>();
 };
 
-// Unsubscribes when destroyed. The event must outlive the subscription (static events and the
-// owning service do).
+// Unsubscribes when destroyed, or does nothing if the event has gone first.
 class ScopedSubscription {
 public:
     ScopedSubscription() = default;
     template <typename... Args, typename F>
     ScopedSubscription(Event<Args...>& event, F&& handler)
-        : _unsubscribe([&event, token = event.Subscribe(std::forward<F>(handler))] { event.Unsubscribe(token); }) {}
+        : _unsubscribe([core = std::weak_ptr(event._core), token = event.Subscribe(std::forward<F>(handler))] {
+              if (auto c = core.lock()) c->Unsubscribe(token);
+          }) {}
     ScopedSubscription(ScopedSubscription&& other) noexcept : _unsubscribe(std::exchange(other._unsubscribe, {})) {}
     ScopedSubscription& operator=(ScopedSubscription&& other) noexcept {
         if (this != &other) {

@@ -2,14 +2,16 @@
 
 namespace Engine::detail {
 
+// Never destroyed: objects and handles kept in statics (platform providers) are released and tested
+// while the process exits, after function statics made later would already be gone.
 std::vector<HandleTable::Slot>& HandleTable::Slots() {
-    static std::vector<Slot> slots(1);
-    return slots;
+    static auto* slots = new std::vector<Slot>(1);
+    return *slots;
 }
 
 std::vector<std::uint32_t>& HandleTable::FreeList() {
-    static std::vector<std::uint32_t> free;
-    return free;
+    static auto* free = new std::vector<std::uint32_t>();
+    return *free;
 }
 
 HandleTable::Id HandleTable::Acquire(Object* target) {

@@ -32,7 +32,7 @@ CancellationToken& AmbientToken() {
 void WaitEntry::Resume() {
     if (!handle) return;
     auto h = std::exchange(handle, {});
-    AmbientTokenScope scope(token);
+    AmbientTokenScope scope(routine);
     h.resume();
 }
 
@@ -46,7 +46,7 @@ void WaitEntry::Rethrow() const {
 }
 
 bool WaitAwaiter::await_ready() const {
-    if (_entry->token.IsCancellationRequested()) {
+    if (_entry->IsCanceled()) {
         _entry->outcome = WaitEntry::Outcome::Canceled;
         return true;
     }
@@ -78,7 +78,7 @@ void ResumeExternalWaiters(std::vector<std::shared_ptr<WaitEntry>> waiters) {
         for (const auto& w : waiters) {
             if (std::exchange(w->finished, true)) continue;
             // A wait cancelled before its completion arrived unwinds instead of going on.
-            if (w->token.IsCancellationRequested()) w->outcome = WaitEntry::Outcome::Canceled;
+            if (w->IsCanceled()) w->outcome = WaitEntry::Outcome::Canceled;
             w->Resume();
         }
     };
@@ -102,7 +102,8 @@ SchedulerState& State() {
 std::shared_ptr<detail::WaitEntry> MakeEntry(detail::WaitEntry::Kind kind, CancellationToken token) {
     auto e = std::make_shared<detail::WaitEntry>();
     e->kind = kind;
-    e->token = token.CanBeCanceled() ? std::move(token) : detail::AmbientToken();
+    e->token = std::move(token);
+    e->routine = detail::AmbientToken();
     return e;
 }
 
@@ -141,7 +142,7 @@ void Scheduler::Tick() {
         if (e->finished || e->queuedAtTick > thisTick) continue;
         using K = detail::WaitEntry::Kind;
         using O = detail::WaitEntry::Outcome;
-        if (e->token.IsCancellationRequested()) {
+        if (e->IsCanceled()) {
             e->outcome = O::Canceled;
         } else if (e->kind == K::Condition) {
             try {

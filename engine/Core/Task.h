@@ -6,8 +6,8 @@
 // - Waits (NextFrame, Delay, DelayUnscaled, WaitUntil, a CompletionSource) resume on the main thread in
 //   the frame loop's routine phase, after Update.
 // - Cancellation is cooperative: a wait whose token is cancelled resumes by throwing OperationCanceled,
-//   which unwinds the whole chain of awaiting tasks. A wait takes the token of the routine it runs in
-//   (see Component::StartRoutine), or the one given explicitly.
+//   which unwinds the whole chain of awaiting tasks. A wait ends when the routine it runs in stops (see
+//   Component::StartRoutine) or when the token given to it is cancelled.
 // - A failed task whose error nobody observed (awaited or read) logs it as unhandled when it is
 //   released; Forget() drops a task on purpose. Cancellation is never logged.
 // - A coroutine lambda with [&] captures dangles once it suspends: pass state as parameters.
@@ -35,10 +35,24 @@ public:
     TimeoutError() : std::runtime_error("The operation has timed out.") {}
 };
 
+namespace detail {
+// Cancelled by its own source or with any source above it (a routine with its component).
+struct CancellationState {
+    std::atomic<bool> canceled{false};
+    std::shared_ptr<const CancellationState> parent;
+    bool IsCanceled() const {
+        for (const CancellationState* s = this; s; s = s->parent.get()) {
+            if (s->canceled.load(std::memory_order_acquire)) return true;
+        }
+        return false;
+    }
+};
+}  // namespace detail
+
 class CancellationToken {
 public:
     CancellationToken() = default;
-    bool IsCancellationRequested() const { return _state && _state->load(std::memory_order_acquire); }
+    bool IsCancellationRequested() const { return _state && _state->IsCanceled(); }
     bool CanBeCanceled() const { return static_cast<bool>(_state); }
     void ThrowIfCancellationRequested() const {
         if (IsCancellationRequested()) throw OperationCanceled();
@@ -46,19 +60,21 @@ public:
 
 private:
     friend class CancellationSource;
-    explicit CancellationToken(std::shared_ptr<std::atomic<bool>> s) : _state(std::move(s)) {}
-    std::shared_ptr<std::atomic<bool>> _state;
+    explicit CancellationToken(std::shared_ptr<detail::CancellationState> s) : _state(std::move(s)) {}
+    std::shared_ptr<detail::CancellationState> _state;
 };
 
 class CancellationSource {
 public:
-    CancellationSource() : _state(std::make_shared<std::atomic<bool>>(false)) {}
+    CancellationSource() : _state(std::make_shared<detail::CancellationState>()) {}
+    // Also cancelled when `parent` is.
+    explicit CancellationSource(const CancellationToken& parent) : CancellationSource() { _state->parent = parent._state; }
     CancellationToken Token() const { return CancellationToken(_state); }
-    void Cancel() { _state->store(true, std::memory_order_release); }
-    bool IsCancellationRequested() const { return _state->load(std::memory_order_acquire); }
+    void Cancel() { _state->canceled.store(true, std::memory_order_release); }
+    bool IsCancellationRequested() const { return _state->IsCanceled(); }
 
 private:
-    std::shared_ptr<std::atomic<bool>> _state;
+    std::shared_ptr<detail::CancellationState> _state;
 };
 
 namespace detail {
@@ -107,7 +123,8 @@ struct WaitEntry {
     enum class Kind { NextFrame, ScaledUntil, UnscaledUntil, Condition, External };
     Kind kind = Kind::NextFrame;
     std::coroutine_handle<> handle;
-    CancellationToken token;
+    CancellationToken token;    // given to the wait, if any
+    CancellationToken routine;  // the routine it runs in: also cancels, and is the ambient one on resume
     double until = 0.0;                     // Scaled/UnscaledUntil
     std::function<bool()> condition;        // Condition
     double timeoutAt = std::numeric_limits<double>::infinity();  // scaled time
@@ -116,6 +133,7 @@ struct WaitEntry {
     enum class Outcome { Ok, Canceled, TimedOut, Failed } outcome = Outcome::Ok;
     std::exception_ptr error;
 
+    bool IsCanceled() const { return token.IsCancellationRequested() || routine.IsCancellationRequested(); }
     void Resume();
     void Rethrow() const;
 };
@@ -266,8 +284,8 @@ public:
         return _shared->completed;
     }
 
-    // A task that finishes when this source is completed (or when `token`, or the running routine's
-    // token, is cancelled).
+    // A task that finishes when this source is completed (or when `token` or the running routine is
+    // cancelled).
     Task<T> GetTask(CancellationToken token = {}) const { return Await(_shared, token); }
 
 private:
@@ -295,7 +313,8 @@ private:
         if (!done) {
             auto entry = std::make_shared<detail::WaitEntry>();
             entry->kind = detail::WaitEntry::Kind::External;
-            entry->token = token.CanBeCanceled() ? token : detail::AmbientToken();
+            entry->token = token;
+            entry->routine = detail::AmbientToken();
             bool registered = false;
             {
                 std::lock_guard lock(shared->mutex);

@@ -3,7 +3,7 @@
 #include "engine/Core/SceneObject.h"
 #include "engine/Core/Time.h"
 #include "engine/Physics/Physics.h"
-#include "engine/Render/SystemHook.h"
+#include "engine/Core/SystemHook.h"
 
 #include <algorithm>
 #include <array>

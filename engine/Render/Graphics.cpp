@@ -6,7 +6,7 @@
 #include "engine/Render/MeshFilter.h"
 #include "engine/Render/MeshRenderer.h"
 #include "engine/Render/Screen.h"
-#include "engine/Render/SystemHook.h"
+#include "engine/Core/SystemHook.h"
 
 #include <algorithm>
 #include <set>

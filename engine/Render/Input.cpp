@@ -1,6 +1,6 @@
 #include "engine/Render/Input.h"
 
-#include "engine/Render/SystemHook.h"
+#include "engine/Core/SystemHook.h"
 
 #include <algorithm>
 #include <array>

@@ -2,6 +2,7 @@
 
 #include <gmock/gmock.h>
 
+#include <memory>
 #include <vector>
 
 using namespace Engine;
@@ -69,6 +70,22 @@ TEST(EventTest, ScopedSubscriptionUnsubscribesWhenDestroyed) {
     e.Raise();
     EXPECT_EQ(calls, 2);
     EXPECT_EQ(e.HandlerCount(), 0u);
+}
+
+TEST(EventTest, EventMayGoBeforeItsSubscriptionsOrDuringItsRaise) {
+    ScopedSubscription outlives;
+    {
+        Event<> e;
+        outlives = ScopedSubscription(e, [] {});
+    }
+    outlives.Reset();  // the event is gone: nothing to unsubscribe from
+
+    auto owned = std::make_unique<Event<>>();
+    int later = 0;
+    owned->Subscribe([&] { owned.reset(); });
+    owned->Subscribe([&] { ++later; });
+    owned->Raise();
+    EXPECT_EQ(later, 0) << "a destroyed event calls no further handlers";
 }
 
 }  // namespace

@@ -102,26 +102,36 @@ TEST_F(LifecycleTest, DeactivatingDuringOnEnableStopsTheActivation) {
 }
 
 TEST_F(LifecycleTest, ObjectActivatedMidFrameStartsBeforeItsFirstUpdate) {
-    auto& activator = world.scene().CreateObject("activator");
-    auto& late = world.scene().CreateObject("late");
-    late.SetActive(false);
-    Add(late, "late");
-    auto* driver = Add(activator, "driver");
-    world.Step();
-    journal.clear();
-    driver->onUpdate = [&late](Recorder&) { late.SetActive(true); };
-    world.Step(2);
-    std::vector<std::string> lateCalls;
-    for (auto& j : journal) {
-        if (j.rfind("late.", 0) == 0) lateCalls.push_back(j);
-    }
-    ASSERT_GE(lateCalls.size(), 3u);
-    EXPECT_THAT(std::vector(lateCalls.begin(), lateCalls.begin() + 3),
-                ElementsAre("late.Awake", "late.OnEnable", "late.Start"));
-    const auto update = std::find(lateCalls.begin(), lateCalls.end(), "late.Update");
-    const auto start = std::find(lateCalls.begin(), lateCalls.end(), "late.Start");
-    if (update != lateCalls.end()) {
-        EXPECT_LT(start, update);
+    // Activated from another component's Update: later in the update order it is updated in that same
+    // frame, earlier in the order only from the next one. Either way Start comes first.
+    struct Case {
+        bool activatorFirst;
+        std::vector<std::string> calls;  // over the two frames after the activation
+    };
+    const std::vector<Case> cases = {
+        {true, {"Awake", "OnEnable", "Start", "Update", "LateUpdate", "Update", "LateUpdate"}},
+        {false, {"Awake", "OnEnable", "Start", "Update", "LateUpdate"}},
+    };
+    for (const auto& c : cases) {
+        const std::string tag = c.activatorFirst ? "after" : "before";
+        SceneObject* activator = &world.scene().CreateObject("activator");
+        SceneObject* late = &world.scene().CreateObject(tag);
+        late->SetActive(false);
+        Recorder* driver = c.activatorFirst ? Add(*activator, "driver") : nullptr;
+        Add(*late, tag);
+        if (!driver) driver = Add(*activator, "driver");
+        world.Step();
+        journal.clear();
+        driver->onUpdate = [late](Recorder&) { late->SetActive(true); };
+        world.Step(2);
+        std::vector<std::string> lateCalls;
+        for (const auto& j : journal) {
+            if (j.rfind(tag + ".", 0) == 0) lateCalls.push_back(j.substr(tag.size() + 1));
+        }
+        EXPECT_EQ(lateCalls, c.calls) << tag;
+        world.scene().Destroy(*activator);
+        world.scene().Destroy(*late);
+        world.Step();
     }
 }
 

@@ -53,6 +53,18 @@ TEST_F(SceneTest, HandleOfAReusedSlotStaysEmpty) {
     EXPECT_TRUE(Handle<SceneObject>(&reuse));
 }
 
+// Kept in a static, as platform providers are: its handle is tested while the process exits.
+struct ExitTimeHolder {
+    Handle<SceneObject> handle;
+    ~ExitTimeHolder() {
+        if (handle) std::abort();  // its target went with the test's world
+    }
+} exitTimeHolder;
+
+TEST_F(SceneTest, HandleMayBeTestedWhileTheProcessExits) {
+    exitTimeHolder.handle = &world.scene().CreateObject("held");
+}
+
 TEST_F(SceneTest, DestroyingAParentTakesItsChildren) {
     auto& parent = world.scene().CreateObject("parent");
     auto& child = world.scene().CreateObject("child", &parent);

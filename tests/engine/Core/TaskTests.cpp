@@ -182,6 +182,16 @@ TEST_F(TaskTest, PostDuringADrainRunsOnTheNextFrame) {
     EXPECT_THAT(order, ElementsAre(1, 2));
 }
 
+TEST_F(TaskTest, PostFromAnotherThreadRunsOnTheMainThreadAtTheNextDrain) {
+    std::vector<std::thread::id> ranOn;
+    std::thread worker([&ranOn] { MainThread::Post([&ranOn] { ranOn.push_back(std::this_thread::get_id()); }); });
+    worker.join();
+    EXPECT_TRUE(ranOn.empty()) << "nothing runs on the posting thread";
+    world.Step();
+    ASSERT_EQ(ranOn.size(), 1u);
+    EXPECT_EQ(ranOn[0], std::this_thread::get_id());
+}
+
 TEST_F(TaskTest, CancelledWaitUnwindsWithoutALog) {
     CancellationSource cancel;
     bool after = false;
@@ -211,6 +221,12 @@ struct Worker : Component {
             ++self->ticks;
             co_await NextFrame();
         }
+    }
+    static Task<> OwnTokenThenPlain(Worker* self, CancellationToken own) {
+        co_await Delay(0.1, own);
+        ++self->ticks;
+        co_await Delay(0.1);  // still the routine's wait
+        ++self->ticks;
     }
     static Task<> StopsItself(Worker* self) {
         ++self->ticks;
@@ -258,6 +274,29 @@ TEST_F(TaskTest, RoutineStopsByHandleFromInsideAndOnDeactivateAndDestroy) {
     EXPECT_EQ(world.log().Count(LogLevel::Unhandled), 0);
 }
 
+TEST_F(TaskTest, RoutineStopReachesWaitsAfterOneWithItsOwnToken) {
+    auto* w = world.scene().CreateObject("w").AddComponent<Worker>();
+    CancellationSource own;
+    w->routine = w->StartRoutine([w, t = own.Token()] { return Worker::OwnTokenThenPlain(w, t); });
+    world.StepSeconds(0.15);
+    ASSERT_EQ(w->ticks, 1);
+    w->routine.Stop();
+    world.StepSeconds(0.3);
+    EXPECT_EQ(w->ticks, 1);
+}
+
+TEST_F(TaskTest, RoutineTokenEndsOnDeactivationAndStartsAfreshAfter) {
+    auto& o = world.scene().CreateObject("w");
+    auto* w = o.AddComponent<Worker>();
+    const CancellationToken token = w->RoutineToken();
+    o.SetActive(false);
+    EXPECT_TRUE(token.IsCancellationRequested()) << "deactivation";
+    o.SetActive(true);
+    EXPECT_FALSE(w->RoutineToken().IsCancellationRequested()) << "a reactivated component starts afresh";
+    world.scene().Destroy(o);
+    world.Step();
+}
+
 TEST_F(TaskTest, EndedRoutinesAreForgotten) {
     auto* w = world.scene().CreateObject("w").AddComponent<Worker>();
     auto once = [](Worker* self) -> Task<> {
@@ -274,6 +313,29 @@ TEST_F(TaskTest, EndedRoutinesAreForgotten) {
     auto token = w->RoutineToken();
     other.Stop();
     EXPECT_FALSE(token.IsCancellationRequested()) << "stopping one routine leaves the component's token";
+}
+
+TEST_F(TaskTest, FlowLeftRunningByAnEndedRoutineStopsWithTheComponent) {
+    auto& o = world.scene().CreateObject("w");
+    auto* w = o.AddComponent<Worker>();
+    auto counting = [](int* counter) -> Task<> {
+        for (;;) {
+            ++*counter;
+            co_await NextFrame();
+        }
+    };
+    auto spawn = [counting](int* counter) -> Task<> {
+        counting(counter).Forget();  // takes the routine's token and outlives the routine
+        co_return;
+    };
+    int counter = 0;
+    w->StartRoutine([&] { return spawn(&counter); });
+    w->StartRoutine([] { return CompletedTask(); });  // lets go of the routine that ended
+    world.Step(2);
+    ASSERT_EQ(counter, 3);
+    world.scene().Destroy(o);
+    world.Step(3);
+    EXPECT_EQ(counter, 4) << "the flow stopped with its component";
 }
 
 TEST_F(TaskTest, InvokeAndInvokeRepeatingRunInScaledTime) {

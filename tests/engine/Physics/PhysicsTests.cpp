@@ -226,4 +226,20 @@ TEST_F(PhysicsTest, HundredsOfCollidersComeAndGoInBulk) {
     }
 }
 
+// A collider made while a world shuts down must not keep the physics step from the next world.
+TEST(PhysicsAcrossWorlds, ColliderMadeDuringTeardownLeavesTheNextWorldStepping) {
+    {
+        Testing::TestWorld dying;
+        dying.runtime().Shutdown();
+        dying.scene().CreateObject("late").AddComponent<BoxCollider>();
+    }
+    Testing::TestWorld world;
+    auto& o = world.scene().CreateObject("body");
+    o.transform().SetPosition({0, 10, 0});
+    o.AddComponent<BoxCollider>();
+    o.AddComponent<Engine::Rigidbody>();
+    world.StepSeconds(0.5);
+    EXPECT_LT(o.transform().position().y, 9.0f);
+}
+
 }  // namespace

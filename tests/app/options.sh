@@ -1,0 +1,42 @@
+#!/bin/sh
+# The game's options: a value left out fails with a clear message instead of being ignored, and a
+# headless run stopped by a signal still writes its preferences.
+set -eu
+delvik="$1"
+work=$(mktemp -d)
+pid=""
+trap '[ -n "$pid" ] && kill -9 "$pid" 2>/dev/null; rm -rf "$work"' EXIT
+cd "$work"
+
+fails() {  # expected message, then the arguments
+    expected="$1"
+    shift
+    if "$delvik" "$@" > "$work/out" 2>&1; then echo "accepted: $*"; exit 1; fi
+    grep -q -- "$expected" "$work/out" || { echo "for '$*' expected '$expected', got:"; cat "$work/out"; exit 1; }
+}
+fails "--data-dir needs a folder" --headless --frames 1 --data-dir
+fails "--data-dir needs a folder" --data-dir --headless --frames 1
+fails "--data-dir needs a folder" --data-dir "" --headless --frames 1
+fails "--device needs a file" --headless --device
+fails "--scene needs a scene name" --headless --scene
+fails "--screenshot needs a file" --frames 1 --screenshot
+fails "--frames needs a whole number" --headless --frames
+fails "--frames needs a whole number" --headless --frames ""
+fails "--frames needs a whole number" --headless --frames 3x
+fails "--frames needs a whole number" --headless --frames -1
+fails "Unknown option --nope" --headless --nope
+[ ! -e "$work/--headless" ] || { echo "a folder named --headless was made"; exit 1; }
+
+"$delvik" --headless --frames 3 --data-dir "$work/ok" > "$work/out" 2>&1 || { cat "$work/out"; exit 1; }
+[ -f "$work/ok/prefs.json" ] || { echo "a finished run left no preferences"; exit 1; }
+
+"$delvik" --headless --data-dir "$work/signal" > "$work/out" 2>&1 &
+pid=$!
+for _ in $(seq 1 100); do grep -q "running headless" "$work/out" && break; sleep 0.1; done
+kill -TERM "$pid"
+status=0
+wait "$pid" || status=$?
+pid=""
+[ "$status" -eq 0 ] || { echo "stopped by SIGTERM with status $status"; cat "$work/out"; exit 1; }
+[ -f "$work/signal/prefs.json" ] || { echo "SIGTERM lost the last save"; cat "$work/out"; exit 1; }
+echo "options checked"
