@@ -62,7 +62,9 @@ Engine::Task<> AdsManager::StartAdsInterval(Engine::Handle<AdsManager> self) {
         if (auto countdown = self->advCountdownTimerController) {
             auto ended = std::make_shared<bool>(false);
             countdown->Begin(self->countdownAdvDuration, [ended] { *ended = true; });
-            co_await Engine::WaitUntil([ended] { return *ended; });
+            // Built outside the co_await: this compiler destroys a capturing temporary there twice.
+            auto countdownEnded = Engine::WaitUntil([ended] { return *ended; });
+            co_await countdownEnded;
         } else {
             Engine::Log::Warning("AdsManager has no countdown: the interstitial comes unannounced");
         }
