@@ -40,7 +40,7 @@ namespace Porthex::Modules::Ads {
 
 void XAds::Init() {
     using Dependencies::AppLovin::Mobile::Runtime::AppLovinAdsProvider;
-    Engine::detail::AmbientTokenScope flows(Dependencies::AppLovin::Mobile::Runtime::StartupFlows().Token());
+    Engine::FlowScope flows(Dependencies::AppLovin::Mobile::Runtime::StartupFlows().Token());
     InitWith(std::make_shared<AppLovinAdsProvider>()).Forget();
 }
 
