@@ -30,9 +30,11 @@ public:
 protected:
     void Start() override {
         ApplyLanguage();
-        _language = ScopedSubscription(SettingsService::OnSettingsUpdate, [](Delvik::Systems::Constants::SettingsKeys key) {
-            if (key == Delvik::Systems::Constants::SettingsKeys::Language) ApplyLanguage();
-        });
+        _language = ScopedSubscription(SettingsService::OnSettingsUpdate,
+                                       [](Delvik::Systems::Constants::SettingsKeys key) {
+                                           if (key == Delvik::Systems::Constants::SettingsKeys::Language)
+                                               ApplyLanguage();
+                                       });
         if (dialog) dialog->Show();
         Handle<SettingsShow> self(this);
         StartRoutine([self] { return Run(self); });

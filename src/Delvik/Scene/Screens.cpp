@@ -28,8 +28,8 @@ const glm::vec4 Cream{1.0f, 0.97f, 0.9f, 1.0f};
 const glm::vec4 Night{0.04f, 0.06f, 0.14f, 1.0f};
 const glm::vec4 Brown{0.48f, 0.31f, 0.18f, 1.0f};
 
-RectTransform& Node(SceneObject& parent, const std::string& name, glm::vec2 anchor, glm::vec2 pivot, glm::vec2 position,
-                    glm::vec2 size) {
+RectTransform& Node(SceneObject& parent, const std::string& name, glm::vec2 anchor, glm::vec2 pivot,
+                    glm::vec2 position, glm::vec2 size) {
     auto& r = CreateUIObject(name, parent);
     r.SetAnchors(anchor, anchor);
     r.SetPivot(pivot);
@@ -47,8 +47,8 @@ Image& Picture(RectTransform& r, const std::string& sprite, bool sliced, bool hi
     return *image;
 }
 
-Text& Label(RectTransform& r, const std::string& term, float size, glm::vec4 colour, TextAnchor align, bool bold,
-            float outline = 0.0f, glm::vec4 outlineColour = {0, 0, 0, 1}) {
+Text& Label(RectTransform& r, const std::string& term, float size, glm::vec4 colour, TextAnchor align,
+            bool bold, float outline = 0.0f, glm::vec4 outlineColour = {0, 0, 0, 1}) {
     auto* t = r.sceneObject().AddComponent<Text>();
     t->SetFontSize(size);
     t->SetColor(colour);
@@ -66,16 +66,17 @@ Text& Label(RectTransform& r, const std::string& term, float size, glm::vec4 col
     return *t;
 }
 
-Button& ClickableIcon(SceneObject& parent, const std::string& name, const std::string& sprite, glm::vec2 anchor,
-                      glm::vec2 position, glm::vec2 size) {
+Button& ClickableIcon(SceneObject& parent, const std::string& name, const std::string& sprite,
+                      glm::vec2 anchor, glm::vec2 position, glm::vec2 size) {
     auto& r = Node(parent, name, anchor, {0.5f, 0.5f}, position, size);
     Picture(r, sprite, false, true);
     return *r.sceneObject().AddComponent<Button>();
 }
 
 // A game button whose caption follows a term.
-Button& TermButton(SceneObject& parent, const std::string& name, const std::string& colour, const std::string& term,
-                   glm::vec2 anchor, glm::vec2 pivot, glm::vec2 position, glm::vec2 size) {
+Button& TermButton(SceneObject& parent, const std::string& name, const std::string& colour,
+                   const std::string& term, glm::vec2 anchor, glm::vec2 pivot, glm::vec2 position,
+                   glm::vec2 size) {
     auto& controller = BuildButton(parent, name, colour, size, false);
     auto* rect = controller.sceneObject().GetComponent<RectTransform>();
     rect->SetAnchors(anchor, anchor);
@@ -85,8 +86,8 @@ Button& TermButton(SceneObject& parent, const std::string& name, const std::stri
     return *controller.sceneObject().GetComponent<Button>();
 }
 
-void SettingRow(SceneObject& window, const std::string& name, const std::string& term,
-                float y, Handle<UI::Common::Switch::Scripts::SwitchController>& field) {
+void SettingRow(SceneObject& window, const std::string& name, const std::string& term, float y,
+                Handle<UI::Common::Switch::Scripts::SwitchController>& field) {
     auto& row = Node(window, name, {0.5f, 1}, {0.5f, 0.5f}, {0, y}, {760, 130});
     Picture(row, "UI/Panels/Slot", true);
     auto& nameRect = Node(row.sceneObject(), "Name", {0, 0.5f}, {0, 0.5f}, {44, 2}, {460, 100});
@@ -118,7 +119,8 @@ void BuildSettingsDialogInto(SceneObject& root) {
     auto& ribbon = Node(w, "Ribbon", {0.5f, 1}, {0.5f, 0.5f}, {0, -10}, {640, 140});
     Picture(ribbon, "UI/Panels/Ribbon", true);
     auto& titleRect = Node(ribbon.sceneObject(), "Title", {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 6}, {600, 120});
-    Label(titleRect, "key_settings_title", 66, Cream, TextAnchor::MiddleCenter, true, 4.0f, {0.45f, 0.1f, 0.07f, 1});
+    Label(titleRect, "key_settings_title", 66, Cream, TextAnchor::MiddleCenter, true, 4.0f,
+          {0.45f, 0.1f, 0.07f, 1});
 
     SettingRow(w, "Sound", "key_settings_sound", -200, dialog->soundSwitch);
     SettingRow(w, "Music", "key_settings_music", -350, dialog->musicSwitch);
@@ -162,7 +164,8 @@ void BuildTutorialInto(SceneObject& root) {
     controller->pointer = &hand;
 }
 
-InputField& NumberInput(SceneObject& parent, const std::string& name, const std::string& placeholderTerm, float y) {
+InputField& NumberInput(SceneObject& parent, const std::string& name, const std::string& placeholderTerm,
+                        float y) {
     auto& r = Node(parent, name, {0, 1}, {0, 0.5f}, {40, y}, {330, 110});
     auto* back = r.sceneObject().AddComponent<Image>();
     back->SetSprite(Sprite::Load("UI/Panels/Slot"));
@@ -172,7 +175,8 @@ InputField& NumberInput(SceneObject& parent, const std::string& name, const std:
     auto& text = Label(textRect, "", 50, Ink, TextAnchor::MiddleLeft, true);
     auto& hintRect = CreateUIObject("Placeholder", r.sceneObject());
     hintRect.Stretch(22);
-    auto& hint = Label(hintRect, placeholderTerm, 46, {Ink.r, Ink.g, Ink.b, 0.45f}, TextAnchor::MiddleLeft, false);
+    auto& hint =
+        Label(hintRect, placeholderTerm, 46, {Ink.r, Ink.g, Ink.b, 0.45f}, TextAnchor::MiddleLeft, false);
     auto* field = r.sceneObject().AddComponent<InputField>();
     field->textComponent = &text;
     field->placeholder = &hint;
@@ -187,24 +191,28 @@ void BuildDebugPanelInto(SceneObject& root) {
     auto* panel = root.AddComponent<UI::DebugTools::Scripts::DebugPanelController>();
 
     // Below the frame-rate label of the top-left corner.
-    auto& tools = TermButton(root, "ToolsButton", "Grey", "key_debug_tools", {0, 1}, {0, 1}, {20, -130}, {230, 96});
+    auto& tools =
+        TermButton(root, "ToolsButton", "Grey", "key_debug_tools", {0, 1}, {0, 1}, {20, -130}, {230, 96});
 
     auto& container = Node(root, "Tools", {0, 1}, {0, 1}, {20, -240}, {720, 900});
     Picture(container, "UI/Panels/PanelDark", true, true);
     auto& c = container.sceneObject();
     const auto wide = glm::vec2(640, 120);
-    auto& resetMap = TermButton(c, "ResetMap", "Orange", "key_debug_reset_map", {0.5f, 1}, {0.5f, 1}, {0, -40}, wide);
-    auto& resetInstruments =
-        TermButton(c, "ResetInstruments", "Orange", "key_debug_reset_instruments", {0.5f, 1}, {0.5f, 1}, {0, -180}, wide);
-    auto& clearStorage =
-        TermButton(c, "ClearStorage", "Red", "key_debug_clear_storage", {0.5f, 1}, {0.5f, 1}, {0, -320}, wide);
+    auto& resetMap =
+        TermButton(c, "ResetMap", "Orange", "key_debug_reset_map", {0.5f, 1}, {0.5f, 1}, {0, -40}, wide);
+    auto& resetInstruments = TermButton(c, "ResetInstruments", "Orange", "key_debug_reset_instruments",
+                                        {0.5f, 1}, {0.5f, 1}, {0, -180}, wide);
+    auto& clearStorage = TermButton(c, "ClearStorage", "Red", "key_debug_clear_storage", {0.5f, 1}, {0.5f, 1},
+                                    {0, -320}, wide);
 
     auto& goldInput = NumberInput(c, "GoldInput", "key_debug_gold", -560);
-    auto& setGold = TermButton(c, "SetGold", "Green", "key_debug_set", {1, 1}, {1, 0.5f}, {-40, -560}, {200, 110});
+    auto& setGold =
+        TermButton(c, "SetGold", "Green", "key_debug_set", {1, 1}, {1, 0.5f}, {-40, -560}, {200, 110});
     auto& diamondInput = NumberInput(c, "DiamondInput", "key_debug_diamonds", -710);
     auto& setDiamonds =
         TermButton(c, "SetDiamonds", "Blue", "key_debug_set", {1, 1}, {1, 0.5f}, {-40, -710}, {200, 110});
-    for (auto [name, icon, y] : {std::tuple{"GoldIcon", "UI/Icons/Gold", -560.0f}, {"DiamondIcon", "UI/Icons/Diamond", -710.0f}}) {
+    for (auto [name, icon, y] :
+         {std::tuple{"GoldIcon", "UI/Icons/Gold", -560.0f}, {"DiamondIcon", "UI/Icons/Diamond", -710.0f}}) {
         auto& i = Node(c, name, {1, 1}, {0.5f, 0.5f}, {-300, y}, {90, 90});
         Picture(i, icon, false);
     }
@@ -249,6 +257,12 @@ UI::DebugTools::Scripts::DebugPanelController& BuildDebugPanel(SceneObject& canv
 
 }  // namespace Delvik::Scene
 
-ENGINE_TEMPLATE(settingsDialog, "UI/Prefabs/SettingsDialog") { Delvik::Scene::BuildSettingsDialogInto(root); }
-ENGINE_TEMPLATE(tutorial, "UI/Prefabs/Tutorial") { Delvik::Scene::BuildTutorialInto(root); }
-ENGINE_TEMPLATE(debugPanel, "UI/Prefabs/DebugPanel") { Delvik::Scene::BuildDebugPanelInto(root); }
+ENGINE_TEMPLATE(settingsDialog, "UI/Prefabs/SettingsDialog") {
+    Delvik::Scene::BuildSettingsDialogInto(root);
+}
+ENGINE_TEMPLATE(tutorial, "UI/Prefabs/Tutorial") {
+    Delvik::Scene::BuildTutorialInto(root);
+}
+ENGINE_TEMPLATE(debugPanel, "UI/Prefabs/DebugPanel") {
+    Delvik::Scene::BuildDebugPanelInto(root);
+}

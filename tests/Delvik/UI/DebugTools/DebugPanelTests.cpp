@@ -31,7 +31,8 @@ struct ParseCase {
 class ParseBalanceTest : public testing::TestWithParam<ParseCase> {};
 
 TEST_P(ParseBalanceTest, ReadsASigned32BitDecimalWithSpaceAround) {
-    EXPECT_EQ(DebugPanelController::ParseBalance(GetParam().text), GetParam().expected) << '"' << GetParam().text << '"';
+    EXPECT_EQ(DebugPanelController::ParseBalance(GetParam().text), GetParam().expected)
+        << '"' << GetParam().text << '"';
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, ParseBalanceTest,
@@ -39,12 +40,13 @@ INSTANTIATE_TEST_SUITE_P(Cases, ParseBalanceTest,
                                          ParseCase{"\t9\n", 9}, ParseCase{"0", 0},
                                          ParseCase{"2147483647", std::numeric_limits<std::int32_t>::max()},
                                          ParseCase{"-2147483648", std::numeric_limits<std::int32_t>::min()},
-                                         ParseCase{"2147483648", std::nullopt}, ParseCase{"-2147483649", std::nullopt},
-                                         ParseCase{"", std::nullopt}, ParseCase{"   ", std::nullopt},
-                                         ParseCase{"+", std::nullopt}, ParseCase{"-", std::nullopt},
-                                         ParseCase{"12a", std::nullopt}, ParseCase{"1 2", std::nullopt},
-                                         ParseCase{"1.5", std::nullopt}, ParseCase{"+-3", std::nullopt},
-                                         ParseCase{"--3", std::nullopt}, ParseCase{"0x10", std::nullopt}));
+                                         ParseCase{"2147483648", std::nullopt},
+                                         ParseCase{"-2147483649", std::nullopt}, ParseCase{"", std::nullopt},
+                                         ParseCase{"   ", std::nullopt}, ParseCase{"+", std::nullopt},
+                                         ParseCase{"-", std::nullopt}, ParseCase{"12a", std::nullopt},
+                                         ParseCase{"1 2", std::nullopt}, ParseCase{"1.5", std::nullopt},
+                                         ParseCase{"+-3", std::nullopt}, ParseCase{"--3", std::nullopt},
+                                         ParseCase{"0x10", std::nullopt}));
 
 // The game's debug panel over a level on the packaged data, its map handed to a recording renderer.
 class DebugPanelTest : public Testing::LevelFixture {
@@ -155,7 +157,9 @@ TEST_F(DebugPanelTest, ClearingTheStorageReturnsTheSettingsToDefaultsAndTheNextA
     EXPECT_EQ(level->PlayerService()->PlayerState().gold, 500) << "the running level keeps its state";
 
     PumpSeconds(21.0);
-    EXPECT_EQ(PrefsService::GetSerializable<Delvik::Systems::Data::Models::PlayerState>("player_state", {}).gold, 500);
+    EXPECT_EQ(
+        PrefsService::GetSerializable<Delvik::Systems::Data::Models::PlayerState>("player_state", {}).gold,
+        500);
 }
 
 TEST_F(DebugPanelTest, TheFrameRateCountsWholeSecondsOfUnscaledTimeAlsoWhilePaused) {

@@ -95,17 +95,30 @@ TEST_P(LanguageStepTest, StepsThroughTheOfferedLanguagesAndWrapsAround) {
 using L = Languages;
 INSTANTIATE_TEST_SUITE_P(
     Cases, LanguageStepTest,
-    testing::Values(StepCase{"NextInTheMiddle", {L::English, L::Russian, L::Turkish}, L::Russian, true, L::Turkish},
-                    StepCase{"PreviousInTheMiddle", {L::English, L::Russian, L::Turkish}, L::Russian, false, L::English},
-                    StepCase{"NextFromTheLastReachesTheFirst", {L::English, L::Russian, L::Turkish}, L::Turkish, true,
-                             L::English},
-                    StepCase{"PreviousFromTheFirstReachesTheLast", {L::English, L::Russian, L::Turkish}, L::English,
-                             false, L::Turkish},
-                    StepCase{"NextFromAnAbsentLanguageReachesTheFirst", {L::German, L::French, L::Italian}, L::Spanish,
-                             true, L::German},
-                    StepCase{"PreviousFromAnAbsentLanguageReachesTheLast", {L::German, L::French, L::Italian},
-                             L::Spanish, false, L::Italian},
-                    StepCase{"OneLanguageStepsToItself", {L::Portuguese}, L::Portuguese, true, L::Portuguese}),
+    testing::Values(
+        StepCase{"NextInTheMiddle", {L::English, L::Russian, L::Turkish}, L::Russian, true, L::Turkish},
+        StepCase{"PreviousInTheMiddle", {L::English, L::Russian, L::Turkish}, L::Russian, false, L::English},
+        StepCase{"NextFromTheLastReachesTheFirst",
+                 {L::English, L::Russian, L::Turkish},
+                 L::Turkish,
+                 true,
+                 L::English},
+        StepCase{"PreviousFromTheFirstReachesTheLast",
+                 {L::English, L::Russian, L::Turkish},
+                 L::English,
+                 false,
+                 L::Turkish},
+        StepCase{"NextFromAnAbsentLanguageReachesTheFirst",
+                 {L::German, L::French, L::Italian},
+                 L::Spanish,
+                 true,
+                 L::German},
+        StepCase{"PreviousFromAnAbsentLanguageReachesTheLast",
+                 {L::German, L::French, L::Italian},
+                 L::Spanish,
+                 false,
+                 L::Italian},
+        StepCase{"OneLanguageStepsToItself", {L::Portuguese}, L::Portuguese, true, L::Portuguese}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(SettingsDialogTest, WithNoLanguagesOfferedTheStepsChangeNothing) {
@@ -177,7 +190,8 @@ TEST_F(SettingsDialogTest, AChangeMadeElsewhereRedrawsTheShownDialog) {
 TEST_F(SettingsDialogTest, ALanguageWithoutAFlagKeepsTheFlagShown) {
     SettingsService::SetLanguage(Languages::German);
     ShowAndBind();
-    std::erase_if(dialog->languagesIcons, [](const auto& item) { return item.language == Languages::Spanish; });
+    std::erase_if(dialog->languagesIcons,
+                  [](const auto& item) { return item.language == Languages::Spanish; });
     SettingsService::SetLanguage(Languages::Spanish);
     EXPECT_EQ(Flag(), FlagOf(Languages::German));
 }

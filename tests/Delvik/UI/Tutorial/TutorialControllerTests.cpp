@@ -149,7 +149,8 @@ TEST_F(TutorialTest, AReturningPlayerWithEveryHintShownGetsNoneAndNothingIsSubsc
 
     EXPECT_EQ(level.PlayerService()->OnStateUpdate.HandlerCount(), playerHandlers);
     EXPECT_EQ(level.InstrumentsService()->OnStateUpdate.HandlerCount(), instrumentHandlers);
-    for (const auto& [id, step] : TutorialController::Steps()) EXPECT_EQ(step->OnLaunchRequested.HandlerCount(), 0u) << id;
+    for (const auto& [id, step] : TutorialController::Steps())
+        EXPECT_EQ(step->OnLaunchRequested.HandlerCount(), 0u) << id;
     level.PlayerService()->SetGold(100000);
     level.PlayerService()->SetDiamonds(100000);
     EXPECT_FALSE(PointerShown());
@@ -291,7 +292,8 @@ TEST_F(TutorialTest, WithoutALevelTheArmingFailsAndNoHintIsArmed) {
     AddController();
     world.Step(3);
     EXPECT_TRUE(world.log().Contains("No LevelManager found on scene"));
-    for (const auto& [id, step] : TutorialController::Steps()) EXPECT_EQ(step->OnLaunchRequested.HandlerCount(), 0u) << id;
+    for (const auto& [id, step] : TutorialController::Steps())
+        EXPECT_EQ(step->OnLaunchRequested.HandlerCount(), 0u) << id;
     EXPECT_FALSE(PointerShown());
 }
 
@@ -301,7 +303,8 @@ TEST_F(TutorialTest, AControllerThatGoesTakesItsStepsBackSoALaterOneArmsThemAfre
     auto& first = ArmedController();
     Engine::Destroy(first.sceneObject());
     world.Step();
-    for (const auto& [id, step] : TutorialController::Steps()) EXPECT_EQ(step->OnLaunchRequested.HandlerCount(), 0u) << id;
+    for (const auto& [id, step] : TutorialController::Steps())
+        EXPECT_EQ(step->OnLaunchRequested.HandlerCount(), 0u) << id;
     level.PlayerService()->SetGold(15);
     EXPECT_FALSE(PointerShown());
 

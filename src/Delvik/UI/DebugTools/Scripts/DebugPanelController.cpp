@@ -17,7 +17,8 @@ using Systems::Managers::LevelManager;
 
 void DebugPanelController::Start() {
     const Engine::Handle<DebugPanelController> self(this);
-    const auto bind = [this, self](const Engine::Handle<Engine::Button>& button, void (DebugPanelController::*action)()) {
+    const auto bind = [this, self](const Engine::Handle<Engine::Button>& button,
+                                   void (DebugPanelController::*action)()) {
         if (!button) return;
         _bindings.emplace_back(button->onClick, [self, action] {
             if (self) (self.Get()->*action)();
@@ -39,7 +40,9 @@ void DebugPanelController::Start() {
     if (!_levelManager) Engine::Log::Error("{}", LevelManager::NotFoundMessageUi);
 }
 
-void DebugPanelController::OnDestroy() { _bindings.clear(); }
+void DebugPanelController::OnDestroy() {
+    _bindings.clear();
+}
 
 void DebugPanelController::Update() {
     ++_frameCount;
@@ -89,7 +92,9 @@ void DebugPanelController::ClearStorage() {
 }
 
 std::optional<std::int32_t> DebugPanelController::ParseBalance(std::string_view text) {
-    const auto isSpace = [](char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f' || c == '\v'; };
+    const auto isSpace = [](char c) {
+        return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f' || c == '\v';
+    };
     while (!text.empty() && isSpace(text.front())) text.remove_prefix(1);
     while (!text.empty() && isSpace(text.back())) text.remove_suffix(1);
     // from_chars takes a minus but no plus.

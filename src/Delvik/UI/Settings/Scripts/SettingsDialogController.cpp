@@ -10,30 +10,47 @@ using Systems::Services::PrefsService;
 using Systems::Services::SettingsService;
 
 void SettingsDialogController::Start() {
-    if (soundSwitch) _bindings.emplace_back(soundSwitch->OnToggle, [](bool on) { SettingsService::SetSoundsEnabled(on); });
-    if (musicSwitch) _bindings.emplace_back(musicSwitch->OnToggle, [](bool on) { SettingsService::SetMusicEnabled(on); });
+    if (soundSwitch)
+        _bindings.emplace_back(soundSwitch->OnToggle, [](bool on) { SettingsService::SetSoundsEnabled(on); });
+    if (musicSwitch)
+        _bindings.emplace_back(musicSwitch->OnToggle, [](bool on) { SettingsService::SetMusicEnabled(on); });
     if (vibrationSwitch) {
-        _bindings.emplace_back(vibrationSwitch->OnToggle, [](bool on) { SettingsService::SetVibrationEnabled(on); });
+        _bindings.emplace_back(vibrationSwitch->OnToggle,
+                               [](bool on) { SettingsService::SetVibrationEnabled(on); });
     }
 
     const Engine::Handle<SettingsDialogController> self(this);
-    if (close) _bindings.emplace_back(close->onClick, [self] { if (self) self->Close(); });
-    if (languagePrev) _bindings.emplace_back(languagePrev->onClick, [self] { if (self) self->PreviousLanguage(); });
-    if (languageNext) _bindings.emplace_back(languageNext->onClick, [self] { if (self) self->NextLanguage(); });
+    if (close)
+        _bindings.emplace_back(close->onClick, [self] {
+            if (self) self->Close();
+        });
+    if (languagePrev)
+        _bindings.emplace_back(languagePrev->onClick, [self] {
+            if (self) self->PreviousLanguage();
+        });
+    if (languageNext)
+        _bindings.emplace_back(languageNext->onClick, [self] {
+            if (self) self->NextLanguage();
+        });
 
-    _settingsUpdate = Engine::ScopedSubscription(SettingsService::OnSettingsUpdate, [self](Systems::Constants::SettingsKeys) {
-        if (self) self->Redraw();
-    });
+    _settingsUpdate = Engine::ScopedSubscription(SettingsService::OnSettingsUpdate,
+                                                 [self](Systems::Constants::SettingsKeys) {
+                                                     if (self) self->Redraw();
+                                                 });
 }
 
-void SettingsDialogController::OnEnable() { Redraw(); }
+void SettingsDialogController::OnEnable() {
+    Redraw();
+}
 
 void SettingsDialogController::OnDestroy() {
     _settingsUpdate.Reset();
     _bindings.clear();
 }
 
-void SettingsDialogController::Show() { sceneObject().SetActive(true); }
+void SettingsDialogController::Show() {
+    sceneObject().SetActive(true);
+}
 
 void SettingsDialogController::Close() {
     PrefsService::Save();
@@ -47,7 +64,8 @@ void SettingsDialogController::Redraw() {
     if (vibrationSwitch) vibrationSwitch->SetState(SettingsService::IsVibrationEnabled(), true);
     // A language without an entry keeps the flag that is shown.
     const int index = CurrentIndex();
-    if (index >= 0 && languageImage) languageImage->SetSprite(languagesIcons[static_cast<std::size_t>(index)].icon);
+    if (index >= 0 && languageImage)
+        languageImage->SetSprite(languagesIcons[static_cast<std::size_t>(index)].icon);
 }
 
 int SettingsDialogController::CurrentIndex() const {

@@ -25,7 +25,8 @@ TutorialStep::Aim AttackBlock::Locate() const {
     auto* camera = Engine::Camera::main();
     if (!camera) return {true, std::nullopt};
     const auto& first = blocks.front();
-    const glm::vec3 world(static_cast<float>(first.x), static_cast<float>(-layer), static_cast<float>(first.y));
+    const glm::vec3 world(static_cast<float>(first.x), static_cast<float>(-layer),
+                          static_cast<float>(first.y));
     const glm::vec3 screen = camera->WorldToScreenPoint(world);
     if (!IsOnScreen(screen)) return {true, std::nullopt};
     return {true, screen};

@@ -39,11 +39,12 @@ void TutorialController::ArmSteps(LevelManager& level) {
         const std::weak_ptr<Systems::Services::PlayerService> weakPlayer = player;
         const std::weak_ptr<TutorialStep> weakStep = step;
         // Subscribed before Init: a step may launch inside it.
-        const auto token = step->OnLaunchRequested.Subscribe([self, weakPlayer, weakStep, id = id](glm::vec3 position) {
-            if (self) self->LaunchTutorial(position);
-            if (auto p = weakPlayer.lock()) p->CompleteTutorial(id);
-            if (auto s = weakStep.lock()) s->Destroy();
-        });
+        const auto token =
+            step->OnLaunchRequested.Subscribe([self, weakPlayer, weakStep, id = id](glm::vec3 position) {
+                if (self) self->LaunchTutorial(position);
+                if (auto p = weakPlayer.lock()) p->CompleteTutorial(id);
+                if (auto s = weakStep.lock()) s->Destroy();
+            });
         _armed.push_back({step, token});
         step->Init(level);
     }

@@ -8,9 +8,13 @@
 
 namespace Delvik::UI::Tutorial::Scripts {
 
-TutorialStep::~TutorialStep() { StopWaiting(); }
+TutorialStep::~TutorialStep() {
+    StopWaiting();
+}
 
-void TutorialStep::Launch(glm::vec3 position) { OnLaunchRequested.Raise(position); }
+void TutorialStep::Launch(glm::vec3 position) {
+    OnLaunchRequested.Raise(position);
+}
 
 void TutorialStep::LaunchWhenOnScreen(Locator locate) {
     if (_waiting) return;  // the running wait looks with the newest state each frame
@@ -31,7 +35,8 @@ void TutorialStep::StopWaiting() {
     _wait.Cancel();
 }
 
-Engine::Task<> TutorialStep::WaitForTarget(TutorialStep* step, Locator locate, Engine::CancellationToken token) {
+Engine::Task<> TutorialStep::WaitForTarget(TutorialStep* step, Locator locate,
+                                           Engine::CancellationToken token) {
     // `step` lives in the process-wide table; Destroy cancels the token before the step could go.
     Aim aim;
     try {

@@ -15,7 +15,8 @@ void UpgradeInstrument::Init(Systems::Managers::LevelManager& levelManager) {
     _playerService = levelManager.PlayerService();
     _instrumentsService = levelManager.InstrumentsService();
     // No check now: the first comes with the next change of either state.
-    if (auto player = _playerService.lock()) _playerUpdate = Engine::ScopedSubscription(player->OnStateUpdate, [this] { Check(); });
+    if (auto player = _playerService.lock())
+        _playerUpdate = Engine::ScopedSubscription(player->OnStateUpdate, [this] { Check(); });
     if (auto instruments = _instrumentsService.lock()) {
         _instrumentsUpdate = Engine::ScopedSubscription(instruments->OnStateUpdate, [this] { Check(); });
     }
@@ -27,19 +28,23 @@ void UpgradeInstrument::Destroy() {
     StopWaiting();
 }
 
-std::optional<std::string> UpgradeInstrument::AffordableButton(const Systems::Services::PlayerService& player,
-                                                               const Systems::Services::InstrumentsService& instruments) {
+std::optional<std::string> UpgradeInstrument::AffordableButton(
+    const Systems::Services::PlayerService& player,
+    const Systems::Services::InstrumentsService& instruments) {
     for (const auto& instrument : instruments.GetInstruments()) {
         const auto state = instruments.FindState(instrument);
         if (!state || !state->isAvailable) continue;
         const auto next = static_cast<std::size_t>(state->level) + 1;
         if (state->level < 0 || next >= instrument.levels.size()) continue;
-        if (player.PlayerState().gold >= instrument.levels[next].upgradeCost) return UpgradeButtonPrefix + instrument.id;
+        if (player.PlayerState().gold >= instrument.levels[next].upgradeCost)
+            return UpgradeButtonPrefix + instrument.id;
     }
     return std::nullopt;
 }
 
-void UpgradeInstrument::Check() { LaunchWhenOnScreen([this] { return Locate(); }); }
+void UpgradeInstrument::Check() {
+    LaunchWhenOnScreen([this] { return Locate(); });
+}
 
 TutorialStep::Aim UpgradeInstrument::Locate() const {
     const auto player = _playerService.lock();

@@ -22,8 +22,9 @@ public:
 
     // The name of the upgrade button of the first available instrument whose next level the gold
     // covers; none when there is no such instrument.
-    static std::optional<std::string> AffordableButton(const Systems::Services::PlayerService& player,
-                                                       const Systems::Services::InstrumentsService& instruments);
+    static std::optional<std::string> AffordableButton(
+        const Systems::Services::PlayerService& player,
+        const Systems::Services::InstrumentsService& instruments);
 
 private:
     void Check();

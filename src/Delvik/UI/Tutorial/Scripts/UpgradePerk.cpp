@@ -9,7 +9,8 @@ namespace Delvik::UI::Tutorial::Scripts {
 void UpgradePerk::Init(Systems::Managers::LevelManager& levelManager) {
     _playerService = levelManager.PlayerService();
     _instrumentsService = levelManager.InstrumentsService();
-    if (auto player = _playerService.lock()) _playerUpdate = Engine::ScopedSubscription(player->OnStateUpdate, [this] { Check(); });
+    if (auto player = _playerService.lock())
+        _playerUpdate = Engine::ScopedSubscription(player->OnStateUpdate, [this] { Check(); });
     if (auto instruments = _instrumentsService.lock()) {
         _instrumentsUpdate = Engine::ScopedSubscription(instruments->OnStateUpdate, [this] { Check(); });
     }
@@ -44,7 +45,9 @@ bool UpgradePerk::AnyPerkAffordable(const Systems::Services::PlayerService& play
     return false;
 }
 
-void UpgradePerk::Check() { LaunchWhenOnScreen([this] { return Locate(); }); }
+void UpgradePerk::Check() {
+    LaunchWhenOnScreen([this] { return Locate(); });
+}
 
 TutorialStep::Aim UpgradePerk::Locate() const {
     const auto player = _playerService.lock();
