@@ -1,13 +1,15 @@
 // The map save format on a five-layer window of an 8 x 8 map, and one whole autosave pass: the map,
 // instruments and player written to storage and the storage flushed to disk.
 #include "Delvik/Systems/Data/Loaders/BlocksLoader.h"
+#include "Delvik/Systems/Data/Loaders/InstrumentsLoader.h"
 #include "Delvik/Systems/Data/Loaders/MapLoader.h"
-#include "Delvik/Systems/Data/Models/InstrumentsState.h"
-#include "Delvik/Systems/Data/Models/PlayerState.h"
 #include "Delvik/Systems/Services/AutoSaveService.h"
+#include "Delvik/Systems/Services/InstrumentsService.h"
 #include "Delvik/Systems/Services/MapService.h"
+#include "Delvik/Systems/Services/PlayerService.h"
 #include "Delvik/Systems/Services/PrefsService.h"
 #include "Delvik/Systems/Utils/MapStateExtensions.h"
+#include "Porthex/Modules/Analytics/XAnalytics.h"
 #include "Porthex/Modules/Storage/XStorage.h"
 #include "engine/Core/Prefs.h"
 #include "engine/Core/Resources.h"
@@ -97,20 +99,25 @@ void WriteData(const std::filesystem::path& root) {
     write(Data::Loaders::BlocksLoader::DurabilityFile,
           R"({"blocksDurability": [{"depth": 0, "durability": 4}, {"depth": 20, "durability": 40}]})");
     write(Data::Loaders::MapLoader::MapFile, R"({"width": 8, "height": 8, "layers": [)" + layers + "]}");
-}
 
-// The instruments and player services write records of these shapes.
-struct RecordParticipant : Services::AutoSaveService::IAutoSave {
-    Data::Models::InstrumentsState instruments;
-    Data::Models::PlayerState player;
-    bool writesInstruments = true;
-    void Save() override {
-        if (writesInstruments)
-            Services::PrefsService::SetSerializable("instruments_state", instruments);
-        else
-            Services::PrefsService::SetSerializable("player_state", player);
+    // Five instruments of 13 levels, each with five perks of 4 levels.
+    std::string instruments;
+    for (const char* id : {"pickaxe", "shovel", "anvil", "tnt", "stickman"}) {
+        std::string levels, perks;
+        for (int level = 0; level < 13; ++level) {
+            levels += std::string(level ? "," : "") + R"({"upgradedValue": )" + std::to_string(level + 1) +
+                      R"(, "upgradeCost": )" + std::to_string(level * 100) + "}";
+        }
+        for (int perk = 0; perk < 5; ++perk) {
+            perks += std::string(perk ? "," : "") + R"({"id": ")" + id + "_perk_" + std::to_string(perk) +
+                     R"(", "levels": [{"upgradedValue": 0}, {"upgradedValue": 1}, {"upgradedValue": 2},)"
+                     R"( {"upgradedValue": 3}]})";
+        }
+        instruments += std::string(instruments.empty() ? "" : ",") + R"({"id": ")" + id +
+                       R"(", "levels": [)" + levels + R"(], "perks": [)" + perks + "]}";
     }
-};
+    write(Data::Loaders::InstrumentsLoader::InstrumentsFile, R"({"instruments": [)" + instruments + "]}");
+}
 
 void BM_AutoSavePass(benchmark::State& state) {
     Testing::TestWorld world;
@@ -127,17 +134,23 @@ void BM_AutoSavePass(benchmark::State& state) {
     map->Initialize();
     for (int i = 0; i < 40 * 64; ++i) map->CurrentState()->blockStates[i] = {"dirt", false, 0.0f, 6.0f};
 
-    auto instruments = std::make_shared<RecordParticipant>();
-    for (const char* id : {"pickaxe", "shovel", "anvil", "tnt", "stickman"}) {
-        Data::Models::InstrumentState s{id, true, 12, {}};
-        for (int p = 0; p < 5; ++p)
-            s.perkStates.push_back({std::string(id) + "_perk_" + std::to_string(p), 3});
-        instruments->instruments.instrumentStates.push_back(s);
+    // Every instrument twelve levels up, every perk three.
+    auto instruments = std::make_shared<Services::InstrumentsService>();
+    instruments->Initialize();
+    for (const auto& instrument : instruments->GetInstruments()) {
+        for (int level = 0; level < 12; ++level) instruments->UpgradeInstrument(instrument);
+        for (const auto& perk : instrument.perks) {
+            for (int level = 0; level < 3; ++level) instruments->UpgradePerk(instrument, perk);
+        }
     }
-    auto player = std::make_shared<RecordParticipant>();
-    player->writesInstruments = false;
-    player->player = {
-        123456, 789, {"dirt", "clay", "gravel", "stone", "coal_ore", "chest"}, {"attack", "upgrade"}};
+    auto player = std::make_shared<Services::PlayerService>();
+    player->Initialize();
+    player->AddGold(123456);
+    player->AddDiamonds(789);
+    for (const char* id : {"dirt", "clay", "gravel", "stone", "coal_ore", "chest"})
+        player->AddVisitedBlock(id);
+    player->CompleteTutorial("attack_block");
+    player->CompleteTutorial("upgrade_instrument");
 
     Services::AutoSaveService autoSave;
     autoSave.RegisterService(map);
@@ -151,7 +164,11 @@ void BM_AutoSavePass(benchmark::State& state) {
     state.counters["bytes_written"] = static_cast<double>(std::filesystem::file_size(file));
     state.counters["map_state_bytes"] =
         static_cast<double>(Services::PrefsService::GetString(Services::MapService::PrefMapState, "").size());
+    state.counters["instruments_state_bytes"] = static_cast<double>(
+        Services::PrefsService::GetString(Services::InstrumentsService::PrefInstrumentsState, "").size());
     Porthex::Modules::Storage::XStorage::ResetForTests();
+    // The upgrades' analytics events wait in the facade's queue, which no provider drains here.
+    Porthex::Modules::Analytics::XAnalytics::ResetForTests();
     Data::Loaders::BlocksLoader::ResetCaches();
 }
 BENCHMARK(BM_AutoSavePass)->Unit(benchmark::kMillisecond);
