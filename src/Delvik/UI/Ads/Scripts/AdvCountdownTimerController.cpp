@@ -39,10 +39,14 @@ void AdvCountdownTimerController::Begin(int time, std::function<void()> callback
     sceneObject().SetActive(true);
 }
 
-void AdvCountdownTimerController::PauseTimer() { _isRunning = false; }
+void AdvCountdownTimerController::PauseTimer() {
+    _isRunning = false;
+}
 
 void AdvCountdownTimerController::ResumeTimer() {
-    if (_timeLeft > 0) _isRunning = true;
+    // A count begun at 0 or below still has its last tick pending: held, it would never end and the
+    // advertisement would wait for it forever.
+    if (_timeLeft > 0 || IsInvoking(&AdvCountdownTimerController::Countdown)) _isRunning = true;
 }
 
 void AdvCountdownTimerController::Countdown() {
