@@ -81,7 +81,6 @@ TEST_F(BaseInstrumentTest, StartUpFailuresAreLoggedAndLeaveTheInstrumentIdle) {
              {"unknown instrument", true, true, "drill", "instrument drill not found"},
          }) {
         SCOPED_TRACE(c.name);
-        Engine::Scene& scene = world.scene();
         StartLevel();
         if (!c.withLevel) level->sceneObject().SetActive(false);
         if (!c.withRenderer) renderer->sceneObject().SetActive(false);
@@ -92,7 +91,7 @@ TEST_F(BaseInstrumentTest, StartUpFailuresAreLoggedAndLeaveTheInstrumentIdle) {
         EXPECT_TRUE(probe.calls.empty());
         EXPECT_TRUE(world.log().Contains(c.message)) << LogText();
         // The next case starts from an empty scene.
-        scene.Clear();
+        NextCase();
     }
 }
 

@@ -238,6 +238,14 @@ protected:
         camera.AddComponent<Engine::Camera>();
     }
 
+    // Between the cases of a table: an empty scene, and the loaders read the data anew.
+    void NextCase() {
+        world.scene().Clear();
+        Delvik::Systems::Data::Loaders::BlocksLoader::ResetCaches();
+        Delvik::Systems::Data::Loaders::InstrumentsLoader::ResetCaches();
+        Delvik::Systems::Data::Loaders::BoostersLoader::ResetCaches();
+    }
+
     // Adds a component to a scene object of its own.
     template <typename T>
     T& Add(const std::string& name) {

@@ -55,7 +55,7 @@ TEST_F(PickaxeTest, DamageOfOneHit) {
         EXPECT_FLOAT_EQ(cell(0, 1, 1).health, BlockHealth - c.dealt);
         EXPECT_EQ(LabelCount() - labels, c.critChance > 0 ? 1u : 0u);
         EXPECT_FALSE(pickaxe.IsInstrumentActive());
-        world.scene().Clear();
+        NextCase();
     }
 }
 
@@ -156,7 +156,7 @@ TEST_F(PickaxeTest, ExtraGoldForEveryDestroyedBlockWhateverDestroyedIt) {
         level->interactionService->ApplyDamage(100.0f, 0, 1, 1);
         EXPECT_EQ(Gold(), c.gold);
         EXPECT_EQ(LabelCount() - labels, c.labels);
-        world.scene().Clear();
+        NextCase();
     }
 }
 
