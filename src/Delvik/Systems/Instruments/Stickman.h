@@ -50,6 +50,9 @@ public:
     bool OnBlockDestroyed(const Data::Models::BlockTypeTable::Entry& blockType, int depth, int x, int y) override;
 
     std::optional<Target> TargetOf(const Engine::SceneObject& stickman) const;
+    // The nearest living block on the layer of this position or the one above (a tie goes to its own),
+    // failing both the layer below; none when that block cannot be attacked.
+    std::optional<Target> FindNextTargetFor(const glm::vec3& stickmanPosition) const;
     float WalkSpeed() const { return _speed; }
     float AttackSpeed() const { return _attackSpeed; }
 
@@ -66,7 +69,6 @@ protected:
 
 private:
     void SpawnRandomPosition();
-    std::optional<Target> FindNextTargetFor(const glm::vec3& stickmanPosition) const;
     std::optional<Target> FindTargetOnDepth(int depth, const glm::vec3& playerPosition) const;
     void TakeDamage(Engine::SceneObject& go);
     void Step(Engine::SceneObject& stickman, float deltaTime);

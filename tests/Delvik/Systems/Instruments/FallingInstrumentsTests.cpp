@@ -20,9 +20,6 @@ using Delvik::Systems::Instruments::TNT;
 
 class FallingInstrumentsTest : public InstrumentsFixture {
 protected:
-    InstrumentData& Data(const std::string& id) {
-        return *std::find_if(instruments.begin(), instruments.end(), [&](const auto& i) { return i.id == id; });
-    }
     template <typename T>
     T& Start(const std::string& id, float value) {
         Data(id).value = value;
@@ -118,7 +115,9 @@ TEST_F(FallingInstrumentsTest, ADropOverADugColumnFallsToItsFirstBlockOrPastTheM
         // Past the bottom it is put away as after its last contact, and the next drop is due again.
         ASSERT_TRUE(Landed(world, tnt));
         EXPECT_EQ(before != level->mapService->CurrentState()->blockStates, c.blows);
-        if (c.blows) EXPECT_LT(cell(c.dugLayers, 0, 0).health, BlockHealth);
+        if (c.blows) {
+            EXPECT_LT(cell(c.dugLayers, 0, 0).health, BlockHealth);
+        }
         EXPECT_NEAR(tnt.TimeToSpawn(), 5.0f, 0.05f);
         NextCase();
     }

@@ -33,6 +33,7 @@
 #include <fmt/format.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <map>
 #include <memory>
 #include <string>
@@ -206,8 +207,8 @@ protected:
         for (const auto& i : instruments) {
             std::string perks;
             for (const auto& [id, value] : i.perks) {
-                perks += fmt::format(R"({}{{"id": "{}", "levels": [{{"upgradedValue": {}}}]}})", perks.empty() ? "" : ",",
-                                     id, value);
+                perks += fmt::format(R"({}{{"id": "{}", "levels": [{{"upgradedValue": {}}}, {{"upgradedValue": {}, "upgradeCost": 1}}]}})",
+                                     perks.empty() ? "" : ",", id, value, value + 1.0f);
             }
             list += fmt::format(
                 R"({}{{"id": "{}", "prefab": "{}", "levels": [{{"upgradedValue": {}}}, {{"upgradedValue": {}, "upgradeCost": 1}}], "perks": [{}]}})",
@@ -278,6 +279,16 @@ protected:
     }
     void Upgrade(const std::string& instrumentId) {
         level->instrumentsService->UpgradeInstrument(*level->instrumentsService->FindInstrument(instrumentId));
+    }
+
+    void UpgradePerk(const std::string& instrumentId, const std::string& perkId) {
+        const auto instrument = level->instrumentsService->FindInstrument(instrumentId);
+        for (const auto& perk : instrument->perks) {
+            if (perk.id == perkId) level->instrumentsService->UpgradePerk(*instrument, perk);
+        }
+    }
+    InstrumentData& Data(const std::string& id) {
+        return *std::find_if(instruments.begin(), instruments.end(), [&](const auto& i) { return i.id == id; });
     }
 
     static std::string SfxName(SfxKey key) { return "sfx" + std::to_string(static_cast<int>(key)); }
