@@ -43,7 +43,8 @@ Engine::Task<> BaseInstrument::Initialize(Engine::Handle<BaseInstrument> self) {
     if (!renderer) throw std::runtime_error("no MapRenderer found on scene");
     self->_mapRenderer = renderer;
 
-    if (!co_await Interaction::ILevelManager::WaitInitialized(self->_levelManager)) co_return;
+    const bool ready = co_await Interaction::ILevelManager::WaitInitialized(self->_levelManager);
+    if (!ready) co_return;
     if (!self) co_return;
 
     const auto& service = self->_levelManager->InstrumentsService();

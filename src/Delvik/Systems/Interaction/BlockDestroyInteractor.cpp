@@ -19,7 +19,8 @@ void BlockDestroyInteractor::Start() {
 
 Engine::Task<> BlockDestroyInteractor::Initialize(Engine::Handle<BlockDestroyInteractor> self) {
     self->_levelManager = &ILevelManager::Find(self->scene());
-    if (!co_await ILevelManager::WaitInitialized(self->_levelManager) || !self) co_return;
+    const bool ready = co_await ILevelManager::WaitInitialized(self->_levelManager);
+    if (!ready || !self) co_return;
     self->_levelManager->InteractionService()->RegisterHandler(Priority, *self);
     self->_registered = true;
 }
