@@ -1,5 +1,7 @@
 #include "engine/Animation/Animator.h"
 
+#include "engine/Core/SystemHook.h"
+
 #include "engine/Core/Log.h"
 #include "engine/Core/Runtime.h"
 #include "engine/Core/SceneObject.h"
@@ -14,7 +16,6 @@ namespace {
 
 struct Registry {
     std::vector<Handle<Animator>> live;
-    std::uint64_t hooked = 0;  // the Runtime's id
 };
 
 Registry& TheRegistry() {
@@ -23,15 +24,9 @@ Registry& TheRegistry() {
 }
 
 void EnsureHooked() {
-    auto& r = TheRegistry();
-    auto* runtime = Runtime::Current();
-    if (!runtime || runtime->isShutDown() || runtime->id() == r.hooked) return;
-    r.hooked = runtime->id();
-    runtime->lateSystems.Subscribe([] { Animator::StepAll(Time::deltaTime()); });
-    runtime->shuttingDown.Subscribe([] {
-        TheRegistry().live.clear();
-        TheRegistry().hooked = 0;
-    });
+    static SystemHook hook([](Runtime& r) { r.lateSystems.Subscribe([] { Animator::StepAll(Time::deltaTime()); }); },
+                           [] { TheRegistry().live.clear(); });
+    hook.Ensure();
 }
 
 constexpr float Inf = std::numeric_limits<float>::infinity();

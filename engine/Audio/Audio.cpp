@@ -1,5 +1,7 @@
 #include "engine/Audio/Audio.h"
 
+#include "engine/Core/SystemHook.h"
+
 #include "engine/Core/Log.h"
 #include "engine/Core/Runtime.h"
 #include "engine/Core/Time.h"
@@ -9,6 +11,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <filesystem>
 #include <unordered_map>
 
 namespace Engine {
@@ -113,10 +116,35 @@ private:
     std::unordered_map<std::uint64_t, Chunk> _chunks;
 };
 
+// Whether the kernel shows an ALSA playback device at all.
+bool HasSoundCard() {
+    std::error_code ec;
+    for (const auto& entry : std::filesystem::directory_iterator("/dev/snd", ec)) {
+        if (entry.path().filename().string().starts_with("pcm")) return true;
+    }
+    return false;
+}
+
+// With no sound card, ALSA (and sndio, which plays through it) prints a page of configuration errors on
+// stderr before SDL gives up on it, and SDL stops its search at the first driver that initialises, not
+// at one that opens. Unless the user chose a driver, SDL then tries only the sound servers (which may
+// play without a local card) and ends on the dummy driver. With a card nothing changes, so real errors
+// still show.
+void SkipHardwareDriversWithoutACard() {
+    if (SDL_getenv("SDL_AUDIODRIVER") || SDL_GetHint(SDL_HINT_AUDIODRIVER) || HasSoundCard()) return;
+    std::string order;
+    for (int i = 0; i < SDL_GetNumAudioDrivers(); ++i) {
+        const std::string name = SDL_GetAudioDriver(i);
+        if (name == "pulseaudio" || name == "pipewire" || name == "jack") order += name + ",";
+    }
+    order += "dummy";
+    SDL_SetHint(SDL_HINT_AUDIODRIVER, order.c_str());
+    Log::Info("Audio: no sound card; trying {}", order);
+}
+
 struct AudioState {
     std::unique_ptr<AudioBackend> backend = std::make_unique<NullAudioBackend>();
     bool paused = false;
-    std::uint64_t hooked = 0;  // the Runtime's id
 };
 
 AudioState& State() {
@@ -125,12 +153,9 @@ AudioState& State() {
 }
 
 void EnsureHooked() {
-    auto& s = State();
-    auto* runtime = Runtime::Current();
-    if (!runtime || runtime->isShutDown() || runtime->id() == s.hooked) return;
-    s.hooked = runtime->id();
-    runtime->lateSystems.Subscribe([] { Audio::Update(Time::unscaledDeltaTime()); });
-    runtime->shuttingDown.Subscribe([] { State().hooked = 0; });
+    static SystemHook hook(
+        [](Runtime& r) { r.lateSystems.Subscribe([] { Audio::Update(Time::unscaledDeltaTime()); }); });
+    hook.Ensure();
 }
 
 }  // namespace
@@ -189,6 +214,7 @@ int NullAudioBackend::PlayingCount() const {
 std::string Audio::UseMixer() {
     auto& s = State();
     s.backend.reset();
+    SkipHardwareDriversWithoutACard();
     auto mixer = std::make_unique<MixerBackend>();
     std::string error;
     if (mixer->Open(error)) {

@@ -1,5 +1,7 @@
 #include "engine/Tween/Tween.h"
 
+#include "engine/Core/SystemHook.h"
+
 #include "engine/Core/Log.h"
 #include "engine/Core/Runtime.h"
 #include "engine/Core/Time.h"
@@ -74,13 +76,17 @@ public:
             Call(onComplete, "tween OnComplete");
         }
         killed = true;
+        KillParts();
         Call(onKill, "tween OnKill");
     }
 
     void KillSilently() {
         killed = true;
         onStart = onComplete = onKill = {};
+        KillParts();
     }
+    // A sequence's tweens die with it, so that none of them still answers IsActive.
+    virtual void KillParts() {}
 
     // Root update.
     void Advance(double dt) {
@@ -180,6 +186,10 @@ public:
     double lastT = -1.0;
 
     double LoopDuration() const override { return tail; }
+
+    void KillParts() override {
+        for (auto& item : items) item.tween->KillSilently();
+    }
 
     // Alive while any of its tweens may still change something.
     bool TargetsAlive() const override {
@@ -284,7 +294,6 @@ namespace {
 
 struct Manager {
     std::vector<std::shared_ptr<detail::TweenCore>> tweens;
-    std::uint64_t hooked = 0;  // the Runtime's id
 };
 
 Manager& TheManager() {
@@ -293,17 +302,13 @@ Manager& TheManager() {
 }
 
 void EnsureHooked() {
-    auto& m = TheManager();
-    auto* runtime = Runtime::Current();
-    if (!runtime || runtime->isShutDown() || runtime->id() == m.hooked) return;
-    m.hooked = runtime->id();
-    runtime->lateSystems.Subscribe([] { Tweens::Update(Time::deltaTime()); });
-    runtime->shuttingDown.Subscribe([] {
-        auto& mm = TheManager();
-        for (auto& t : mm.tweens) t->KillSilently();
-        mm.tweens.clear();
-        mm.hooked = 0;
-    });
+    static SystemHook hook([](Runtime& r) { r.lateSystems.Subscribe([] { Tweens::Update(Time::deltaTime()); }); },
+                           [] {
+                               auto& m = TheManager();
+                               for (auto& t : m.tweens) t->KillSilently();
+                               m.tweens.clear();
+                           });
+    hook.Ensure();
 }
 
 template <typename C>

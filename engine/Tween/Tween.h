@@ -15,7 +15,7 @@
 //   nested loops do not drift.
 // - Sequences: Append places after everything so far, Join at the start of the latest Append, Insert at
 //   a time, AppendInterval adds a pause. A tween's own delay, loops and ease are kept inside a sequence;
-//   a tween placed in a sequence is driven only by it.
+//   a tween placed in a sequence is driven only by it, and is killed with it (without its callbacks).
 #include "engine/Core/Handle.h"
 #include "engine/Core/Transform.h"
 #include "engine/Tween/Ease.h"

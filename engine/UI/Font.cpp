@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cmath>
 #include <map>
 #include <set>
 #include <vector>
@@ -98,8 +99,14 @@ float Font::LineHeight(float size) const {
     return static_cast<float>(_impl->ascent - _impl->descent + _impl->lineGap) * Scale(size);
 }
 
+int Font::PixelSizeFor(float pixels) {
+    if (!(pixels > 1.0f)) return 1;  // NaN too
+    if (pixels >= static_cast<float>(MaxPixelSize)) return MaxPixelSize;
+    return std::max(1, static_cast<int>(std::lround(pixels)));
+}
+
 const Font::Glyph& Font::Rasterize(std::uint32_t codepoint, int pixelSize) {
-    pixelSize = std::clamp(pixelSize, 1, 256);
+    pixelSize = std::clamp(pixelSize, 1, MaxPixelSize);
     const std::uint64_t key = (static_cast<std::uint64_t>(codepoint) << 16) | static_cast<std::uint64_t>(pixelSize);
     if (auto it = _glyphs.find(key); it != _glyphs.end()) return it->second;
     Glyph g;

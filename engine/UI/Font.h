@@ -36,7 +36,11 @@ public:
     float Descent(float size) const;  // below the baseline: negative
     float LineHeight(float size) const;
 
-    // The glyph's image at a whole pixel size (clamped to 1 .. 256).
+    // Glyph images are at most this many pixels high; larger text scales them up.
+    static constexpr int MaxPixelSize = 256;
+    // The whole pixel size a glyph shown `pixels` high is rasterised at (1 .. MaxPixelSize).
+    static int PixelSizeFor(float pixels);
+    // The glyph's image at a whole pixel size (clamped as PixelSizeFor does).
     const Glyph& Rasterize(std::uint32_t codepoint, int pixelSize);
 
     static std::shared_ptr<Font> Load(std::string_view resourcePath);

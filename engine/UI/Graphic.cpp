@@ -7,7 +7,6 @@
 #include <algorithm>
 
 namespace Engine {
-namespace {
 
 void EmitQuad(QuadSink& sink, const AtlasPage& page, glm::vec2 p0, glm::vec2 p1, glm::vec2 uv0, glm::vec2 uv1,
               glm::vec4 color) {
@@ -19,8 +18,6 @@ void EmitQuad(QuadSink& sink, const AtlasPage& page, glm::vec2 p0, glm::vec2 p1,
     };
     sink.Quad(page, v);
 }
-
-}  // namespace
 
 RectTransform& Graphic::rectTransform() const {
     auto* r = sceneObject().GetComponent<RectTransform>();

@@ -33,6 +33,10 @@ public:
     virtual void Quad(const AtlasPage& page, const UIVertex (&corners)[4]) = 0;
 };
 
+// An axis-aligned quad from p0 (bottom-left) to p1 (top-right), textured from uv0 to uv1.
+void EmitQuad(QuadSink& sink, const AtlasPage& page, glm::vec2 p0, glm::vec2 p1, glm::vec2 uv0, glm::vec2 uv1,
+              glm::vec4 color);
+
 class Graphic : public Component {
 public:
     glm::vec4 color() const { return _color; }

@@ -55,18 +55,12 @@ void ImmediateGui::Emit(QuadSink& sink, float screenHeight) {
         const Rect r{q.rect.x, screenHeight - q.rect.y - q.rect.height, q.rect.width, q.rect.height};
         const auto laid = LayoutText(q.text, style, r);
         for (const auto& g : laid.glyphs) {
-            const auto& image = g.font->Rasterize(g.codepoint, static_cast<int>(std::lround(g.size)));
+            const int px = Font::PixelSizeFor(g.size);
+            const auto& image = g.font->Rasterize(g.codepoint, px);
             if (!image.page) continue;
-            const glm::vec2 p0 = g.pen + image.min;
-            const glm::vec2 p1 = g.pen + image.max;
-            const glm::vec4 c = q.style.textColor;
-            const UIVertex v[4] = {
-                {{p0.x, p0.y}, {image.uv.x, image.uv.y}, c},
-                {{p0.x, p1.y}, {image.uv.x, image.uv.w}, c},
-                {{p1.x, p1.y}, {image.uv.z, image.uv.w}, c},
-                {{p1.x, p0.y}, {image.uv.z, image.uv.y}, c},
-            };
-            sink.Quad(*image.page, v);
+            const float k = g.size / static_cast<float>(px);
+            EmitQuad(sink, *image.page, g.pen + image.min * k, g.pen + image.max * k, {image.uv.x, image.uv.y},
+                     {image.uv.z, image.uv.w}, q.style.textColor);
         }
     }
 }

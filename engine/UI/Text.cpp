@@ -110,7 +110,7 @@ void Text::Populate(QuadSink& sink, glm::vec4 tint) {
 
     auto emit = [&](glm::vec2 offset, glm::vec4 colorOverride, bool useGlyphColor) {
         for (const auto& g : laid.glyphs) {
-            const int px = static_cast<int>(std::lround(g.size * pixelScale));
+            const int px = Font::PixelSizeFor(g.size * pixelScale);
             const auto& image = g.font->Rasterize(g.codepoint, px);
             if (!image.page) continue;
             // The image is at `px` pixels; place it in canvas units at the glyph's size.
@@ -119,13 +119,7 @@ void Text::Populate(QuadSink& sink, glm::vec4 tint) {
             const glm::vec2 p1 = g.pen + offset + image.max * k;
             glm::vec4 c = glm::vec4(glm::vec3(colorOverride), colorOverride.a * base.a);
             if (useGlyphColor) c = g.colored ? glm::vec4(glm::vec3(g.color), g.color.a * base.a) : base;
-            const UIVertex v[4] = {
-                {{p0.x, p0.y}, {image.uv.x, image.uv.y}, c},
-                {{p0.x, p1.y}, {image.uv.x, image.uv.w}, c},
-                {{p1.x, p1.y}, {image.uv.z, image.uv.w}, c},
-                {{p1.x, p0.y}, {image.uv.z, image.uv.y}, c},
-            };
-            sink.Quad(*image.page, v);
+            EmitQuad(sink, *image.page, p0, p1, {image.uv.x, image.uv.y}, {image.uv.z, image.uv.w}, c);
         }
     };
     if (shadowOffset != glm::vec2(0.0f)) emit(shadowOffset, shadowColor, false);

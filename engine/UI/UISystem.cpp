@@ -1,5 +1,7 @@
 #include "engine/UI/UISystem.h"
 
+#include "engine/Core/SystemHook.h"
+
 #include "engine/Core/Log.h"
 #include "engine/Core/Runtime.h"
 #include "engine/Core/SceneObject.h"
@@ -20,7 +22,6 @@ namespace Engine {
 namespace {
 
 struct State {
-    std::uint64_t hooked = 0;  // the Runtime's id
     RenderPipeline::PassHandle pass;
     UISystem::DrawList list;
     float pixelScale = 1.0f;
@@ -112,25 +113,25 @@ void Visit(SceneObject& o, const glm::mat4& parentMatrix, float alpha, int depth
 }  // namespace
 
 void UISystem::EnsureHooked() {
+    static SystemHook hook(Attach, [] {
+        auto& st = S();
+        st.pass.Reset();
+        st.gl.reset();
+        EventSystem::Reset();
+    });
+    hook.Ensure();
+}
+
+void UISystem::Attach(Runtime& runtime) {
     auto& s = S();
-    auto* runtime = Runtime::Current();
-    if (!runtime || runtime->isShutDown() || runtime->id() == s.hooked) return;
-    s.hooked = runtime->id();
     // After Input's own beginFrame step (which Graphics' hook sets up first), before Update.
-    runtime->fixedSystems.Subscribe([] { UISystem::PreUpdate(); });
+    runtime.fixedSystems.Subscribe([] { UISystem::PreUpdate(); });
     s.pass = RenderPipeline::AddPass(RenderPipeline::UiOrder, "UI", [](const RenderContext& ctx) {
         const auto& list = UISystem::BuildDrawList();
         if (!ctx.usesOpenGl) return;
         auto& state = S();
         if (!state.gl) state.gl = std::make_unique<UIGl>();
         state.gl->Draw(list, ctx.width, ctx.height);
-    });
-    runtime->shuttingDown.Subscribe([] {
-        auto& st = S();
-        st.pass.Reset();
-        st.gl.reset();
-        st.hooked = 0;
-        EventSystem::Reset();
     });
     Input::SetPointerOverUiTest([](int pointerId) { return EventSystem::IsPointerOverUI(pointerId); });
 }

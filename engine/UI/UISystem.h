@@ -12,6 +12,8 @@
 
 namespace Engine {
 
+class Runtime;
+
 class UISystem {
 public:
     struct Batch {
@@ -35,6 +37,7 @@ public:
 
     // Hooks the UI into the current Runtime (every UI component calls it when enabled).
     static void EnsureHooked();
+    static void Attach(Runtime& runtime);
 
     static glm::vec2 ScreenSize();
     static float ScreenDpi();

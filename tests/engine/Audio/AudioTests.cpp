@@ -4,6 +4,7 @@
 #include "engine/Core/Time.h"
 #include "support/TestWorld.h"
 
+#include <SDL.h>
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -134,6 +135,27 @@ TEST_F(AudioTest, TheMixerFallsBackToTheDummyDriverWhenTheDefaultCannotOpen) {
     Audio::UseNull();
     if (previous) setenv("SDL_AUDIODRIVER", saved.c_str(), 1);
     else unsetenv("SDL_AUDIODRIVER");
+}
+
+// Where the machine has no sound card, ALSA would print its configuration errors before SDL moves on.
+TEST_F(AudioTest, WithoutASoundCardTheMixerGoesQuietlyToTheDummyDriver) {
+    std::error_code ec;
+    for (const auto& entry : std::filesystem::directory_iterator("/dev/snd", ec)) {
+        if (entry.path().filename().string().starts_with("pcm")) GTEST_SKIP() << "this machine has a sound card";
+    }
+    const char* previous = std::getenv("SDL_AUDIODRIVER");
+    const std::string saved = previous ? previous : "";
+    unsetenv("SDL_AUDIODRIVER");
+    SDL_ResetHint(SDL_HINT_AUDIODRIVER);
+    ::testing::internal::CaptureStderr();
+    const auto name = Audio::UseMixer();
+    const std::string noise = ::testing::internal::GetCapturedStderr();
+    EXPECT_EQ(name, "dummy");
+    EXPECT_EQ(noise.find("ALSA"), std::string::npos) << noise;
+    EXPECT_FALSE(world.log().Contains("did not open"));
+    Audio::UseNull();
+    SDL_ResetHint(SDL_HINT_AUDIODRIVER);
+    if (previous) setenv("SDL_AUDIODRIVER", saved.c_str(), 1);
 }
 
 }  // namespace

@@ -200,8 +200,9 @@ TEST_F(TweenTest, SequencePlacementAppendJoinInsertAndDelays) {
     auto& b = MakeProbe();
     auto& c = MakeProbe();
     int done = 0;
+    const auto first = Tweens::Fade(a, 1.0f, 1.0f);
     auto s = Tweens::NewSequence()
-                 .Append(Tweens::Fade(a, 1.0f, 1.0f))
+                 .Append(first)
                  .Join(Tweens::Fade(b, 1.0f, 1.0f).SetDelay(0.5f))  // starts 0.5 s into the sequence
                  .Insert(2.0f, Tweens::Fade(c, 1.0f, 0.5f))
                  .OnComplete([&] { ++done; });
@@ -218,6 +219,16 @@ TEST_F(TweenTest, SequencePlacementAppendJoinInsertAndDelays) {
     Play(0.5);
     EXPECT_EQ(done, 1);
     EXPECT_FALSE(s.IsActive());
+    EXPECT_FALSE(first.IsActive());  // its tweens end with it
+
+    auto& d = MakeProbe();
+    const auto part = Tweens::Fade(d, 1.0f, 1.0f);
+    auto killed = Tweens::NewSequence().Append(part);
+    Play(0.5);
+    killed.Kill();
+    EXPECT_FALSE(part.IsActive());
+    Play(0.5);
+    EXPECT_NEAR(d.value, 0.5f, 1e-4f);
 }
 
 TEST_F(TweenTest, PulseThereAndBackInOneSequence) {

@@ -8,6 +8,7 @@
 #include <gmock/gmock.h>
 
 #include <array>
+#include <cmath>
 
 using namespace UiTesting;
 
@@ -135,6 +136,25 @@ TEST_F(TextTest, RichSizesMakeLinesTallerAndBoldUsesTheBoldFace) {
     const auto& glyphs = t.layout().glyphs;
     ASSERT_EQ(glyphs.size(), 2u);
     EXPECT_NE(glyphs[0].font, glyphs[1].font);
+}
+
+// Glyph images are rasterised at 1 to 256 pixels; text outside that range must still draw at its size.
+TEST_F(TextTest, GlyphQuadsKeepTheTextsSizePastTheRasterLimits) {
+    auto& t = Label("H", {2000, 2000});
+    auto glyphHeight = [&](float size) {
+        t.SetFontSize(size);
+        const auto& list = UISystem::BuildDrawList();
+        EXPECT_EQ(list.vertices.size(), 4u) << size;
+        if (list.vertices.size() < 4) return 0.0f;
+        const float h = list.vertices[1].position.y - list.vertices[0].position.y;
+        EXPECT_TRUE(std::isfinite(h)) << size;
+        return h;
+    };
+    const float reference = glyphHeight(100.0f);
+    ASSERT_GT(reference, 50.0f);
+    EXPECT_NEAR(glyphHeight(400.0f) / reference, 4.0f, 0.1f);
+    // Below a pixel the image is one pixel, drawn no larger than a couple of canvas units.
+    for (const float size : {1.0f, 0.2f}) EXPECT_LE(glyphHeight(size), 2.0f) << size;
 }
 
 TEST_F(TextTest, ALocalizedLabelFollowsTheLanguage) {
