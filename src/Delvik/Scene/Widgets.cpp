@@ -1,0 +1,342 @@
+#include "Delvik/Scene/Widgets.h"
+
+#include "Delvik/Systems/Managers/DialogManager.h"
+#include "Delvik/Systems/Managers/GameManager.h"
+#include "Delvik/Systems/Managers/VibrationManager.h"
+#include "Delvik/UI/Common/Dialogs/Scripts/DialogController.h"
+#include "Delvik/UI/Common/Dialogs/Scripts/ShowAnimator.h"
+#include "Delvik/UI/HUD/Scripts/BoosterTimerAnimator.h"
+#include "Delvik/UI/HUD/Scripts/ProgressController.h"
+
+#include "engine/Audio/AudioSource.h"
+#include "engine/Core/SceneObject.h"
+#include "engine/Core/Template.h"
+#include "engine/UI/Button.h"
+#include "engine/UI/Graphic.h"
+#include "engine/UI/Layout.h"
+#include "engine/UI/LocalizedText.h"
+#include "engine/UI/Text.h"
+
+#include <utility>
+
+namespace Delvik::Scene {
+namespace {
+
+using namespace Engine;
+using Systems::Managers::SfxKey;
+using UI::Common::Buttons::Scripts::ButtonController;
+
+const glm::vec4 Ink{0.17f, 0.11f, 0.08f, 1.0f};
+const glm::vec4 Cream{1.0f, 0.97f, 0.9f, 1.0f};
+const glm::vec4 Night{0.04f, 0.06f, 0.14f, 1.0f};
+
+RectTransform& Node(SceneObject& parent, const std::string& name, glm::vec2 anchorMin, glm::vec2 anchorMax,
+                    glm::vec2 pivot, glm::vec2 position, glm::vec2 size) {
+    auto& r = CreateUIObject(name, parent);
+    r.SetAnchors(anchorMin, anchorMax);
+    r.SetPivot(pivot);
+    r.SetAnchoredPosition(position);
+    r.SetSizeDelta(size);
+    return r;
+}
+
+Image& Picture(RectTransform& r, const std::string& sprite, bool sliced, bool hit = false) {
+    auto* image = r.sceneObject().AddComponent<Image>();
+    image->SetSprite(Sprite::Load(sprite));
+    image->type = sliced ? Image::Type::Sliced : Image::Type::Simple;
+    image->preserveAspect = !sliced;
+    image->raycastTarget = hit;
+    return *image;
+}
+
+Text& Caption(RectTransform& r, float size, glm::vec4 colour, TextAnchor align, bool bold, float outline,
+              glm::vec4 outlineColour) {
+    auto* t = r.sceneObject().AddComponent<Text>();
+    t->SetFontSize(size);
+    t->SetColor(colour);
+    t->SetAlignment(align);
+    t->SetBold(bold);
+    t->SetRichText(true);
+    t->raycastTarget = false;
+    t->outlineWidth = outline;
+    t->outlineColor = outlineColour;
+    if (outline > 0.0f) {
+        t->shadowOffset = {0.0f, -outline * 1.5f};
+        t->shadowColor = {outlineColour.r, outlineColour.g, outlineColour.b, 0.8f};
+    }
+    return *t;
+}
+
+void Term(Text& text, const std::string& term) { text.sceneObject().AddComponent<LocalizedText>()->SetTerm(term); }
+
+glm::vec4 OutlineOf(const std::string& colour) {
+    if (colour == "Green") return {0.12f, 0.35f, 0.1f, 1.0f};
+    if (colour == "Blue") return {0.08f, 0.25f, 0.45f, 1.0f};
+    if (colour == "Orange") return {0.5f, 0.27f, 0.02f, 1.0f};
+    if (colour == "Red") return {0.45f, 0.1f, 0.07f, 1.0f};
+    if (colour == "Purple") return {0.3f, 0.12f, 0.42f, 1.0f};
+    return {0.3f, 0.32f, 0.36f, 1.0f};
+}
+
+// Builds under an inactive object so that every component wakes with its fields set.
+template <typename F>
+SceneObject& Assemble(SceneObject& object, F&& build) {
+    object.SetActive(false);
+    build(object);
+    object.SetActive(true);
+    return object;
+}
+
+void BuildDialog(SceneObject& root) {
+    auto& rect = *root.AddComponent<RectTransform>();
+    rect.Stretch();
+    // The dim backdrop keeps taps off the game while the dialog is up.
+    auto* dim = root.AddComponent<Image>();
+    dim->SetColor({Night.r, Night.g, Night.b, 0.55f});
+    // First after the backdrop: it hides the dialog before anything below it wakes.
+    auto* dialog = root.AddComponent<UI::Common::Dialogs::Scripts::DialogController>();
+
+    auto& window = Node(root, "Window", {0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}, {0, -50}, {920, 860});
+    window.sceneObject().AddComponent<CanvasGroup>();
+    window.sceneObject().AddComponent<UI::Common::Dialogs::Scripts::ShowAnimator>();
+    Picture(window, "UI/Panels/Panel", true, true);
+
+    auto& ribbon = Node(window.sceneObject(), "Ribbon", {0.5f, 1}, {0.5f, 1}, {0.5f, 0.5f}, {0, -20}, {700, 140});
+    Picture(ribbon, "UI/Panels/Ribbon", true);
+    auto& titleRect = Node(ribbon.sceneObject(), "Title", {0, 0}, {1, 1}, {0.5f, 0.5f}, {0, 6}, {-40, 0});
+    auto& title = Caption(titleRect, 66, Cream, TextAnchor::MiddleCenter, true, 4.0f, {0.45f, 0.1f, 0.07f, 1});
+    title.SetWrap(false);
+
+    auto& glow = Node(window.sceneObject(), "IconSlot", {0.5f, 1}, {0.5f, 1}, {0.5f, 0.5f}, {0, -250}, {250, 250});
+    Picture(glow, "UI/Panels/Slot", true);
+    auto& icon = Node(glow.sceneObject(), "Icon", {0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, {190, 190});
+    Picture(icon, "UI/Icons/Diamond", false);
+
+    auto& bodyRect = CreateUIObject("Body", window.sceneObject());
+    bodyRect.SetAnchors({0, 0}, {1, 1});
+    bodyRect.SetOffsetMin({70, 230});
+    bodyRect.SetOffsetMax({-70, -400});
+    auto& body = Caption(bodyRect, 46, Ink, TextAnchor::MiddleCenter, false, 0.0f, Ink);
+    body.SetWrap(true);
+
+    auto& actionSlot = Node(window.sceneObject(), "ActionSlot", {0.5f, 0}, {0.5f, 0}, {0.5f, 0}, {0, 60}, {500, 150});
+    auto& action = BuildButton(actionSlot.sceneObject(), "Action", "Green", {500, 150}, true);
+    action.sceneObject().GetComponent<RectTransform>()->Stretch();
+
+    auto& closeRect = Node(window.sceneObject(), "Close", {1, 1}, {1, 1}, {0.5f, 0.5f}, {-26, -26}, {120, 120});
+    Picture(closeRect, "UI/Icons/Close", false, true);
+    auto* close = closeRect.sceneObject().AddComponent<Button>();
+
+    dialog->title = &title;
+    dialog->body = &body;
+    dialog->action = &action;
+    dialog->icon = icon.sceneObject().GetComponent<Image>();
+    dialog->close = close;
+}
+
+void BuildFloatingText(SceneObject& root) {
+    auto& rect = *root.AddComponent<RectTransform>();
+    rect.SetAnchors({0, 0}, {0, 0});
+    rect.SetSizeDelta({340, 110});
+    auto& icon = Node(root, "Icon", {0, 0.5f}, {0, 0.5f}, {0, 0.5f}, {0, 0}, {96, 96});
+    Picture(icon, "UI/Icons/Gold", false);
+    auto& textRect = CreateUIObject("Text", root);
+    textRect.SetAnchors({0, 0}, {1, 1});
+    textRect.SetOffsetMin({106, 0});
+    textRect.SetOffsetMax({0, 0});
+    auto& text = Caption(textRect, 76, Cream, TextAnchor::MiddleLeft, true, 4.0f, {0.1f, 0.06f, 0.03f, 1});
+    text.SetWrap(false);
+}
+
+}  // namespace
+
+Canvas& BuildCanvas(Engine::Scene& scene, const std::string& name, int sortingOrder) {
+    auto& object = scene.CreateObject(name);
+    auto* canvas = object.AddComponent<Canvas>();
+    canvas->sortingOrder = sortingOrder;
+    auto* scaler = object.AddComponent<CanvasScaler>();
+    scaler->uiScaleMode = CanvasScaler::ScaleMode::ScaleWithScreenSize;
+    scaler->referenceResolution = {1080, 1920};
+    scaler->matchWidthOrHeight = 0.5f;
+    return *canvas;
+}
+
+ButtonController& BuildButton(SceneObject& parent, const std::string& name, const std::string& colour, glm::vec2 size,
+                              bool shimmer) {
+    auto& r = CreateUIObject(name, parent);
+    r.SetSizeDelta(size);
+    ButtonController* controller = nullptr;
+    Assemble(r.sceneObject(), [&](SceneObject& o) {
+        Picture(r, "UI/Buttons/Button" + colour, true, true);
+        o.AddComponent<Button>();
+        auto* row = o.AddComponent<HorizontalLayoutGroup>();
+        // The bottom padding lifts the content off the button's lip; a press drops it.
+        row->SetPadding({28, 28, 0, 14});
+        row->SetSpacing(12);
+        row->SetChildAlignment(TextAnchor::MiddleCenter);
+        row->controlChildWidth = row->controlChildHeight = false;
+        row->childForceExpandWidth = row->childForceExpandHeight = false;
+
+        auto& iconRect = CreateUIObject("Icon", o);
+        iconRect.SetSizeDelta({size.y * 0.52f, size.y * 0.52f});
+        auto& icon = Picture(iconRect, "UI/Icons/Gold", false);
+        iconRect.sceneObject().SetActive(false);
+
+        auto& captionRect = CreateUIObject("Caption", o);
+        captionRect.SetSizeDelta({100, size.y * 0.5f});
+        const auto outline = OutlineOf(colour);
+        auto& caption = Caption(captionRect, size.y * 0.34f, Cream, TextAnchor::MiddleCenter, true, 3.0f, outline);
+        caption.SetWrap(false);
+        captionRect.sceneObject().AddComponent<ContentSizeFitter>()->horizontalFit =
+            ContentSizeFitter::FitMode::PreferredSize;
+
+        auto& mask = CreateUIObject("ShimmerMask", o);
+        mask.Stretch();
+        mask.sceneObject().AddComponent<LayoutElement>()->SetIgnoreLayout(true);
+        auto& maskShape = Picture(mask, "UI/Buttons/ButtonMask", true);
+        mask.sceneObject().AddComponent<Mask>()->showMaskGraphic = false;
+        Image* stripe = nullptr;
+        if (shimmer) {
+            auto& s = Node(mask.sceneObject(), "Shimmer", {0.5f, 0}, {0.5f, 1}, {0.5f, 0.5f}, {0, 0}, {size.y * 0.6f, 0});
+            stripe = &Picture(s, "UI/Effects/Shimmer", false);
+            stripe->preserveAspect = false;
+        }
+
+        controller = o.AddComponent<ButtonController>();
+        controller->buttonNormal = Sprite::Load("UI/Buttons/Button" + colour);
+        controller->buttonPressed = Sprite::Load("UI/Buttons/Button" + colour + "Pressed");
+        controller->buttonDisabled = Sprite::Load("UI/Buttons/ButtonGrey");
+        controller->buttonNormalMask = Sprite::Load("UI/Buttons/ButtonMask");
+        controller->buttonPressedMask = Sprite::Load("UI/Buttons/ButtonMaskPressed");
+        controller->icon = &icon;
+        controller->title = &caption;
+        controller->shimmerMask = &maskShape;
+        if (stripe) controller->shimmerForeground = &stripe->rectTransform();
+        controller->enabledTextColor = Cream;
+        controller->disabledTextColor = {0.86f, 0.87f, 0.9f, 1.0f};
+    });
+    return *controller;
+}
+
+UI::Common::Switch::Scripts::SwitchController& BuildSwitch(SceneObject& parent, const std::string& name, bool on) {
+    auto& r = CreateUIObject(name, parent);
+    r.SetSizeDelta({200, 100});
+    UI::Common::Switch::Scripts::SwitchController* controller = nullptr;
+    Assemble(r.sceneObject(), [&](SceneObject& o) {
+        Picture(r, on ? "UI/Switch/On" : "UI/Switch/Off", false, true);
+        o.AddComponent<Button>();
+        controller = o.AddComponent<UI::Common::Switch::Scripts::SwitchController>();
+        controller->imageOn = Sprite::Load("UI/Switch/On");
+        controller->imageOff = Sprite::Load("UI/Switch/Off");
+        controller->isOn = on;
+    });
+    return *controller;
+}
+
+UI::HUD::Scripts::BoosterTimerController& BuildBoosterBanner(SceneObject& hud, float y) {
+    auto& r = Node(hud, "BoosterBanner", {0, 1}, {0, 1}, {0, 1}, {-300, y}, {250, 340});
+    UI::HUD::Scripts::BoosterTimerController* controller = nullptr;
+    Assemble(r.sceneObject(), [&](SceneObject& o) {
+        o.AddComponent<Button>();
+
+        auto& container = Node(o, "Container", {0.5f, 0}, {0.5f, 0}, {0.5f, 0}, {0, 0}, {236, 130});
+        Picture(container, "UI/Panels/PanelDark", true, true);
+        auto& label = Node(container.sceneObject(), "Label", {0, 0}, {1, 0}, {0.5f, 0.5f}, {0, 92}, {-20, 60});
+        auto& caption = Caption(label, 46, Cream, TextAnchor::MiddleCenter, true, 3.0f, {0, 0, 0, 1});
+        caption.SetWrap(false);
+        Term(caption, "key_booster_banner_label");
+
+        auto& bar = Node(container.sceneObject(), "Countdown", {0.5f, 0}, {0.5f, 0}, {0.5f, 0}, {0, 22}, {196, 36});
+        Picture(bar, "UI/Bars/BarBack", true);
+        auto& fill = Node(bar.sceneObject(), "Fill", {0, 0}, {0, 1}, {0, 0.5f}, {0, 0}, {196, 0});
+        Picture(fill, "UI/Bars/BarFill", true);
+        auto* progress = bar.sceneObject().AddComponent<UI::HUD::Scripts::ProgressController>();
+        progress->progressBar = &fill.sceneObject();
+
+        auto& chest = Node(o, "Chest", {0.5f, 1}, {0.5f, 1}, {0.5f, 0.5f}, {0, -95}, {170, 170});
+        Picture(chest, "Blocks/Textures/chest", false, true);
+
+        controller = o.AddComponent<UI::HUD::Scripts::BoosterTimerController>();
+        controller->countdownProgress = progress;
+        auto* animator = o.AddComponent<UI::HUD::Scripts::BoosterTimerAnimator>();
+        animator->container = &container;
+        animator->chestContainer = &chest;
+        animator->label = &label;
+        animator->startPosition = {-300, y};
+        animator->targetPosition = {28, y};
+        animator->containerStartHeight = 130;
+        animator->containerEndHeight = 260;
+    });
+    return *controller;
+}
+
+UI::Ads::Scripts::AdvCountdownTimerController& BuildAdvCountdown(SceneObject& canvas) {
+    auto& r = Node(canvas, "AdvCountdown", {0.5f, 1}, {0.5f, 1}, {0.5f, 1}, {0, -250}, {600, 150});
+    UI::Ads::Scripts::AdvCountdownTimerController* controller = nullptr;
+    Assemble(r.sceneObject(), [&](SceneObject& o) {
+        Picture(r, "UI/Panels/PanelDark", true);
+        auto& textRect = Node(o, "Timer", {0, 0}, {1, 1}, {0.5f, 0.5f}, {0, 4}, {-40, 0});
+        auto& text = Caption(textRect, 68, Cream, TextAnchor::MiddleCenter, true, 3.0f, {0, 0, 0, 1});
+        text.SetWrap(false);
+        controller = o.AddComponent<UI::Ads::Scripts::AdvCountdownTimerController>();
+        controller->timer = &text;
+    });
+    return *controller;
+}
+
+UI::Effects::FloatingLabel::Scripts::FloatingLabel& BuildFloatingLabel(SceneObject& canvas) {
+    auto& r = CreateUIObject("FloatingLabels", canvas);
+    r.Stretch();
+    UI::Effects::FloatingLabel::Scripts::FloatingLabel* labels = nullptr;
+    Assemble(r.sceneObject(), [&](SceneObject& o) {
+        labels = o.AddComponent<UI::Effects::FloatingLabel::Scripts::FloatingLabel>();
+        labels->floatingTextPrefab = Templates::Load(FloatingTextTemplate);
+        labels->goldIcon = Sprite::Load("UI/Icons/Gold");
+        labels->diamondIcon = Sprite::Load("UI/Icons/Diamond");
+        labels->offset = {0.0f, 40.0f, 0.0f};
+    });
+    return *labels;
+}
+
+SceneObject& BuildManagers(Engine::Scene& scene, SceneObject& dialogsParent) {
+    auto& managers = scene.CreateObject("Managers");
+    return Assemble(managers, [&](SceneObject& o) {
+        o.AddComponent<Systems::Managers::GameManager>();
+        auto* sfxSource = scene.CreateObject("Sfx", &o).AddComponent<AudioSource>();
+        auto* musicSource = scene.CreateObject("Music", &o).AddComponent<AudioSource>();
+        musicSource->loop = false;  // the playlist moves on by itself
+        auto* audio = o.AddComponent<Systems::Managers::AudioManager>();
+        const std::pair<SfxKey, const char*> effects[] = {
+            {SfxKey::Click, "Click"},
+            {SfxKey::Anvil, "Anvil"},
+            {SfxKey::Shovel, "Shovel"},
+            {SfxKey::TNT, "TNT"},
+            {SfxKey::UiClick, "UiClick"},
+            {SfxKey::UiCollectGold, "UiCollectGold"},
+            {SfxKey::UiCollectDiamonds, "UiCollectDiamonds"},
+            {SfxKey::UiError, "UiError"},
+            {SfxKey::UiItemPurchase, "UiItemPurchase"},
+            {SfxKey::UiDialogShow, "UiDialogShow"},
+        };
+        for (const auto& [key, clip] : effects) {
+            Systems::Managers::AudioManager::Sfx entry{key, {}};
+            if (auto c = AudioClip::Load(std::string("Audio/Sfx/") + clip)) entry.clips.push_back(std::move(c));
+            audio->sfxClips.push_back(std::move(entry));
+        }
+        for (const char* track : {"Audio/Music/Track1", "Audio/Music/Track2"}) {
+            if (auto c = AudioClip::Load(track)) audio->musicTracks.push_back(std::move(c));
+        }
+        audio->sfxAudioSource = sfxSource;
+        audio->musicAudioSource = musicSource;
+        audio->musicVolume = 0.5f;
+        o.AddComponent<Systems::Managers::VibrationManager>();
+        auto* dialogs = o.AddComponent<Systems::Managers::DialogManager>();
+        dialogs->dialogPrefab = Templates::Load(DialogTemplate);
+        dialogs->dialogsParent = &dialogsParent;
+    });
+}
+
+}  // namespace Delvik::Scene
+
+ENGINE_TEMPLATE(dialog, "UI/Prefabs/Dialog") { Delvik::Scene::BuildDialog(root); }
+ENGINE_TEMPLATE(floatingText, "UI/Prefabs/FloatingText") { Delvik::Scene::BuildFloatingText(root); }

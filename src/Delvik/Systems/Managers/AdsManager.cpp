@@ -1,0 +1,108 @@
+#include "Delvik/Systems/Managers/AdsManager.h"
+
+#include "Delvik/Systems/Constants/ConfigDefaults.h"
+#include "Delvik/Systems/Constants/ConfigKeys.h"
+#include "Delvik/Systems/Constants/Events.h"
+#include "Delvik/Systems/Managers/GameManager.h"
+#include "Delvik/Systems/Services/AnalyticsService.h"
+#include "Delvik/Systems/Services/ConfigService.h"
+#include "Delvik/UI/Ads/Scripts/AdvCountdownTimerController.h"
+#include "Porthex/Modules/Ads/XAds.h"
+#include "Porthex/Modules/RemoteConfig/Runtime/XRemoteConfig.h"
+#include "engine/Core/Log.h"
+
+#include <memory>
+#include <utility>
+
+namespace Delvik::Systems::Managers {
+
+using Porthex::Modules::Ads::XAds;
+
+namespace {
+
+void PauseGame() {
+    if (GameManager::Instance) GameManager::Instance->PauseGame(true);
+    else Engine::Log::Error("No GameManager on scene: the advertisement does not pause the game");
+}
+
+void ResumeGame() {
+    if (GameManager::Instance) GameManager::Instance->ResumeGame();
+}
+
+// A token nobody cancels: the answer is awaited to the end whatever routine asked for it, or the game
+// would stay paused.
+Engine::CancellationToken UntilAnswered() { return Engine::CancellationSource{}.Token(); }
+
+}  // namespace
+
+void AdsManager::Awake() { _instance = this; }
+
+void AdsManager::OnDestroy() {
+    if (_instance == this) _instance.Reset();
+}
+
+void AdsManager::OnEnable() {
+    StartRoutine([] { return InitBanner(); });
+    const Engine::Handle<AdsManager> self(this);
+    StartRoutine([self] { return StartAdsInterval(self); });
+}
+
+Engine::Task<> AdsManager::InitBanner() {
+    co_await Engine::WaitUntil([] { return XAds::IsInitialized(); });
+    XAds::Banner::Show();
+}
+
+Engine::Task<> AdsManager::StartAdsInterval(Engine::Handle<AdsManager> self) {
+    co_await Engine::WaitUntil([] { return Porthex::Modules::RemoteConfig::Runtime::XRemoteConfig::IsInitialized(); });
+    const int delay = Services::ConfigService::Get<int>(Constants::ConfigKeys::AdsInterstitialDelay,
+                                                        Constants::ConfigDefaults::AdsInterstitialDelay);
+    const int interval = Services::ConfigService::Get<int>(Constants::ConfigKeys::AdsInterstitialInterval,
+                                                           Constants::ConfigDefaults::AdsInterstitialInterval);
+    for (bool first = true;; first = false) {
+        // The routine ends with its component, so `self` is live at each check.
+        if (!self || !self->isActiveAndEnabled()) co_return;
+        co_await Engine::Delay(first ? delay : interval);
+
+        if (auto countdown = self->advCountdownTimerController) {
+            auto ended = std::make_shared<bool>(false);
+            countdown->Begin(self->countdownAdvDuration, [ended] { *ended = true; });
+            co_await Engine::WaitUntil([ended] { return *ended; });
+        } else {
+            Engine::Log::Warning("AdsManager has no countdown: the interstitial comes unannounced");
+        }
+
+        auto answer = ShowInterFlow();
+        co_await Engine::WaitUntil([&answer] { return answer.IsCompleted(); });
+        answer.Forget();
+    }
+}
+
+Engine::Task<bool> AdsManager::ShowInter() { return ShowInterFlow(); }
+
+Engine::Task<bool> AdsManager::ShowRewarded(std::string type) { return ShowRewardedFlow(std::move(type)); }
+
+Engine::Task<bool> AdsManager::ShowInterFlow() {
+    PauseGame();
+    Engine::CompletionSource<bool> answer;
+    XAds::Interstitial::Show(std::nullopt, [answer]() mutable { answer.SetResult(true); },
+                             [answer]() mutable { answer.SetResult(false); });
+    Services::AnalyticsService::SendEvent(Constants::Events::InterShow);
+    const bool shown = co_await answer.GetTask(UntilAnswered());
+    ResumeGame();
+    co_return shown;
+}
+
+Engine::Task<bool> AdsManager::ShowRewardedFlow(std::string type) {
+    PauseGame();
+    Engine::CompletionSource<bool> answer;
+    XAds::Rewarded::Show(std::nullopt, [answer]() mutable { answer.SetResult(true); },
+                         [answer]() mutable { answer.SetResult(false); },
+                         [answer]() mutable { answer.SetResult(false); });
+    Services::AnalyticsService::SendEvent(Constants::Events::RewardShow,
+                                          {{Constants::Events::RewardShowArgType, type}});
+    const bool rewarded = co_await answer.GetTask(UntilAnswered());
+    ResumeGame();
+    co_return rewarded;
+}
+
+}  // namespace Delvik::Systems::Managers

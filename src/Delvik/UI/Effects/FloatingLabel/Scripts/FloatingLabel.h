@@ -1,0 +1,37 @@
+#pragma once
+// Short feedback texts over a hit block ("+5" gold, "+1" diamond, "CRIT", "x2") that rise and fade
+// for one second of game time. Each label is its own copy of the template, under this object.
+#include "engine/Core/Component.h"
+#include "engine/Core/Template.h"
+#include "engine/UI/Sprite.h"
+
+#include <glm/glm.hpp>
+
+#include <cstdint>
+#include <memory>
+
+namespace Delvik::UI::Effects::FloatingLabel::Scripts {
+
+enum class EffectType : std::int32_t { ExtraGold = 0, ExtraDiamond = 1, CriticalHit = 2, DoubleClick = 3 };
+
+class FloatingLabel : public Engine::Component {
+public:
+    using Sprite = std::shared_ptr<Engine::Sprite>;
+
+    // Scene-set.
+    const Engine::Template* floatingTextPrefab = nullptr;
+    Sprite goldIcon;
+    Sprite diamondIcon;
+    glm::vec3 offset{0.0f};
+
+    // `position` in screen points; `customIcon` is not used.
+    void ShowFloatingEffect(glm::vec3 position, EffectType type, float value, Sprite customIcon = nullptr);
+
+    // The value as the labels print it: a whole amount without a decimal point.
+    static std::string FormatValue(float value);
+
+private:
+    static Engine::Task<> Animate(Engine::Handle<Engine::SceneObject> copy, glm::vec3 start);
+};
+
+}  // namespace Delvik::UI::Effects::FloatingLabel::Scripts
