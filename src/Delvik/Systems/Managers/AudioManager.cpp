@@ -63,6 +63,11 @@ Engine::Task<> AudioManager::WaitTrackEnd(Engine::Handle<AudioManager> self, flo
     co_await Engine::Delay(seconds);
     // A silent or missing track must not spin the playlist within one frame.
     if (seconds <= 0.0f) co_await Engine::NextFrame();
+    // Sound runs on its own clock: a track may still be sounding for a frame when its length in game
+    // time has passed. Stopping the playlist there would end the music for good.
+    co_await Engine::WaitUntil([self] {
+        return !self || !self->_isMusicEnabled || !self->musicAudioSource || !self->musicAudioSource->isPlaying();
+    });
     if (!self) co_return;
     auto& m = *self;
     if (!m._isMusicEnabled || !m.musicAudioSource || m.musicAudioSource->isPlaying()) co_return;

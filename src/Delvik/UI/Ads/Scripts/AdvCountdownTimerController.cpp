@@ -42,7 +42,9 @@ void AdvCountdownTimerController::Begin(int time, std::function<void()> callback
 void AdvCountdownTimerController::PauseTimer() { _isRunning = false; }
 
 void AdvCountdownTimerController::ResumeTimer() {
-    if (_timeLeft > 0) _isRunning = true;
+    // A count begun at 0 or below still has its last tick pending: held, it would never end and the
+    // advertisement would wait for it forever.
+    if (_timeLeft > 0 || IsInvoking(&AdvCountdownTimerController::Countdown)) _isRunning = true;
 }
 
 void AdvCountdownTimerController::Countdown() {
