@@ -3,6 +3,7 @@
 #include "Delvik/Systems/Managers/AudioManager.h"
 #include "Delvik/Systems/Managers/LevelDialogs.h"
 #include "Delvik/Systems/Services/SettingsService.h"
+#include "Delvik/UI/HUD/Scripts/LanguageSync.h"
 #include "Delvik/UI/HUD/Scripts/ValueText.h"
 
 #include "engine/Core/SceneObject.h"
@@ -30,7 +31,9 @@ void InstrumentItemController::Start() {
         });
     }
     _onSettingsUpdate = Engine::ScopedSubscription(SettingsService::OnSettingsUpdate, [self](SettingsKeys key) {
-        if (self && key == SettingsKeys::Language && self->CanDraw()) self->UpdateItem();
+        if (!self || key != SettingsKeys::Language || !self->CanDraw()) return;
+        ApplyLanguageSetting();
+        self->UpdateItem();
     });
 }
 

@@ -90,8 +90,14 @@ void InstrumentsController::UpgradeInstrument(const Instrument& instrument, int 
         Engine::Log::Error("Instrument {} has no level {} to buy", instrument.id, level);
         return;
     }
-    if (!_instrumentsService->FindState(instrument)) {
+    const auto state = _instrumentsService->FindState(instrument);
+    if (!state) {
         Engine::Log::Error("cant find state for instrument ${}", instrument.id);
+        return;
+    }
+    // Only the next level is for sale: a level already reached is not paid twice.
+    if (state->level + 1 != level) {
+        Engine::Log::Error("Instrument {} is at level {}: level {} is not for sale", instrument.id, state->level, level);
         return;
     }
     _playerService->RemoveGold(instrument.levels[static_cast<std::size_t>(level)].upgradeCost);

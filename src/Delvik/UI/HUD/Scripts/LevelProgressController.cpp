@@ -1,6 +1,7 @@
 #include "Delvik/UI/HUD/Scripts/LevelProgressController.h"
 
 #include "Delvik/Systems/Services/SettingsService.h"
+#include "Delvik/UI/HUD/Scripts/LanguageSync.h"
 #include "Delvik/UI/HUD/Scripts/ValueText.h"
 
 #include "engine/Core/SceneObject.h"
@@ -17,7 +18,9 @@ void LevelProgressController::Start() {
     TakeRects();
     const Engine::Handle<LevelProgressController> self(this);
     _onSettingsUpdate = Engine::ScopedSubscription(SettingsService::OnSettingsUpdate, [self](SettingsKeys key) {
-        if (self && key == SettingsKeys::Language) self->UpdateProgress(self->_progress);
+        if (!self || key != SettingsKeys::Language) return;
+        ApplyLanguageSetting();
+        self->UpdateProgress(self->_progress);
     });
 }
 

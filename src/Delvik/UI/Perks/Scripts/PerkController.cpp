@@ -3,6 +3,7 @@
 #include "Delvik/Systems/Managers/AudioManager.h"
 #include "Delvik/Systems/Managers/LevelDialogs.h"
 #include "Delvik/Systems/Services/SettingsService.h"
+#include "Delvik/UI/HUD/Scripts/LanguageSync.h"
 #include "Delvik/UI/HUD/Scripts/ValueText.h"
 
 #include "engine/Localization/Localization.h"
@@ -30,6 +31,7 @@ void PerkController::Start() {
     }
     _onSettingsUpdate = Engine::ScopedSubscription(SettingsService::OnSettingsUpdate, [self](SettingsKeys key) {
         if (!self || key != SettingsKeys::Language || !self->_perk || !self->_playerState) return;
+        HUD::Scripts::ApplyLanguageSetting();
         // Copies: Setup stores what it is given.
         const auto perk = *self->_perk;
         const auto player = *self->_playerState;

@@ -132,6 +132,8 @@ void PerksUpgradesController::UpgradePerk(const Instrument& instrument, const Pe
         Engine::Log::Error("Perk {} has no level {} to buy", perk.id, level);
         return;
     }
+    const auto before = _instrumentsService->FindPerkState(instrument, perk);
+    const int from = before ? before->level : -1;
     try {
         _instrumentsService->UpgradePerk(instrument, perk);
     } catch (const std::runtime_error& e) {
@@ -139,11 +141,10 @@ void PerksUpgradesController::UpgradePerk(const Instrument& instrument, const Pe
         Engine::Log::Error("{}", e.what());
         return;
     }
-    // Paid only for the level actually reached.
-    const auto state = _instrumentsService->FindPerkState(instrument, perk);
-    if (!state || state->level != level) {
-        Engine::Log::Error("Perk {} is at level {}, not {}: nothing is paid", perk.id, state ? state->level : -1,
-                           level);
+    // Paid only for a level actually reached now: a perk already at its top stays where it was.
+    const auto after = _instrumentsService->FindPerkState(instrument, perk);
+    if (!after || after->level == from || after->level != level) {
+        Engine::Log::Error("Perk {} did not rise to level {}: nothing is paid", perk.id, level);
         return;
     }
     _playerService->RemoveDiamonds(perk.levels[static_cast<std::size_t>(level)].upgradeCost);
