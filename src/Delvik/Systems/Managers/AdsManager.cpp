@@ -29,10 +29,6 @@ void ResumeGame() {
     if (GameManager::Instance) GameManager::Instance->ResumeGame();
 }
 
-// A token nobody cancels: the answer is awaited to the end whatever routine asked for it, or the game
-// would stay paused.
-Engine::CancellationToken UntilAnswered() { return Engine::CancellationSource{}.Token(); }
-
 }  // namespace
 
 void AdsManager::Awake() { _instance = this; }
@@ -66,20 +62,30 @@ Engine::Task<> AdsManager::StartAdsInterval(Engine::Handle<AdsManager> self) {
         if (auto countdown = self->advCountdownTimerController) {
             auto ended = std::make_shared<bool>(false);
             countdown->Begin(self->countdownAdvDuration, [ended] { *ended = true; });
-            co_await Engine::WaitUntil([ended] { return *ended; });
+            // Built outside the co_await: this compiler destroys a capturing temporary there twice.
+            auto countdownEnded = Engine::WaitUntil([ended] { return *ended; });
+            co_await countdownEnded;
         } else {
             Engine::Log::Warning("AdsManager has no countdown: the interstitial comes unannounced");
         }
 
-        auto answer = ShowInterFlow();
+        auto answer = self->ShowInter();
         co_await Engine::WaitUntil([&answer] { return answer.IsCompleted(); });
         answer.Forget();
     }
 }
 
-Engine::Task<bool> AdsManager::ShowInter() { return ShowInterFlow(); }
+// The flows run outside the caller's routine: a caller that goes away while the advertisement is up
+// must not leave the game paused.
+Engine::Task<bool> AdsManager::ShowInter() {
+    const Engine::detail::AmbientTokenScope detached{Engine::CancellationToken{}};
+    return ShowInterFlow();
+}
 
-Engine::Task<bool> AdsManager::ShowRewarded(std::string type) { return ShowRewardedFlow(std::move(type)); }
+Engine::Task<bool> AdsManager::ShowRewarded(std::string type) {
+    const Engine::detail::AmbientTokenScope detached{Engine::CancellationToken{}};
+    return ShowRewardedFlow(std::move(type));
+}
 
 Engine::Task<bool> AdsManager::ShowInterFlow() {
     PauseGame();
@@ -87,7 +93,7 @@ Engine::Task<bool> AdsManager::ShowInterFlow() {
     XAds::Interstitial::Show(std::nullopt, [answer]() mutable { answer.SetResult(true); },
                              [answer]() mutable { answer.SetResult(false); });
     Services::AnalyticsService::SendEvent(Constants::Events::InterShow);
-    const bool shown = co_await answer.GetTask(UntilAnswered());
+    const bool shown = co_await answer.GetTask();
     ResumeGame();
     co_return shown;
 }
@@ -100,7 +106,7 @@ Engine::Task<bool> AdsManager::ShowRewardedFlow(std::string type) {
                          [answer]() mutable { answer.SetResult(false); });
     Services::AnalyticsService::SendEvent(Constants::Events::RewardShow,
                                           {{Constants::Events::RewardShowArgType, type}});
-    const bool rewarded = co_await answer.GetTask(UntilAnswered());
+    const bool rewarded = co_await answer.GetTask();
     ResumeGame();
     co_return rewarded;
 }

@@ -1,0 +1,54 @@
+// The game's main scene: the map camera and light, the map renderer, the managers, the advertising
+// driver, the heads-up canvas with its widgets, and the level that brings them together.
+#include "Delvik/Scene/Widgets.h"
+#include "Delvik/Systems/Managers/AdsManager.h"
+#include "Delvik/Systems/Managers/LevelManager.h"
+#include "Delvik/Systems/Rendering/CameraController.h"
+#include "Delvik/Systems/Rendering/MapRenderer.h"
+
+#include "engine/Core/Scene.h"
+#include "engine/Core/SceneCatalog.h"
+#include "engine/Core/SceneObject.h"
+#include "engine/Render/Camera.h"
+#include "engine/Render/Graphics.h"
+#include "engine/UI/RectTransform.h"
+
+#include <glm/glm.hpp>
+
+ENGINE_SCENE(game, "game") {
+    using namespace Delvik::Systems;
+
+    auto& cameraObject = scene.CreateObject("Main Camera");
+    auto* camera = cameraObject.AddComponent<Engine::Camera>();
+    camera->orthographic = true;
+    camera->backgroundColor = {0.53f, 0.72f, 0.86f, 1.0f};
+    auto* cameraController = cameraObject.AddComponent<Rendering::CameraController>();
+    // Mostly across x, so that the two side faces the camera sees come out in two clear shades.
+    Engine::Graphics::light().direction = glm::normalize(glm::vec3(0.85f, -1.0f, 0.2f));
+
+    auto* mapRenderer = scene.CreateObject("MapRenderer").AddComponent<Rendering::MapRenderer>();
+
+    auto& hud = Delvik::Scene::BuildCanvas(scene, "HUD");
+    auto& dialogs = Delvik::Scene::BuildCanvas(scene, "Dialogs", 10);
+    Delvik::Scene::BuildManagers(scene, dialogs.sceneObject());
+
+    Delvik::Scene::BuildBoosterBanner(hud.sceneObject(), -200);
+    auto& countdown = Delvik::Scene::BuildAdvCountdown(hud.sceneObject());
+    auto* countdownRect = countdown.sceneObject().GetComponent<Engine::RectTransform>();
+    countdownRect->SetAnchors({1, 1}, {1, 1});
+    countdownRect->SetPivot({1, 1});
+    countdownRect->SetAnchoredPosition({-40, -220});
+    countdownRect->SetSizeDelta({540, 150});
+    Delvik::Scene::BuildFloatingLabel(hud.sceneObject());
+
+    // Wired while inactive: the driver's routines start at its first enable.
+    auto& adsObject = scene.CreateObject("AdsManager");
+    adsObject.SetActive(false);
+    auto* ads = adsObject.AddComponent<Managers::AdsManager>();
+    ads->advCountdownTimerController = &countdown;
+    adsObject.SetActive(true);
+
+    auto* level = scene.CreateObject("LevelManager").AddComponent<Managers::LevelManager>();
+    level->mapRenderer = mapRenderer;
+    level->cameraController = cameraController;
+}
