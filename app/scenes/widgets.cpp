@@ -43,13 +43,15 @@ private:
             dialog->SetTitle(Localization::Get("key_widgets_dialog_title"))
                 .SetBody(Localization::Get("key_widgets_dialog_body"))
                 .SetIcon(Sprite::Load("Blocks/Textures/chest"))
-                .SetAction(Localization::Get("key_widgets_take"), Sprite::Load("UI/Icons/Gold"), [d] {
-                    if (d) d->Close();
-                })
+                .SetAction(Localization::Get("key_widgets_take"), Sprite::Load("UI/Icons/Gold"),
+                           [d] {
+                               if (d) d->Close();
+                           })
                 .Show();
         }
         co_await NextFrame();
-        if (self->banner) self->banner->Show({"gold", "Boosters/Icons/gold", "key_booster_gold", "", 2.0f}, 60'000);
+        if (self->banner)
+            self->banner->Show({"gold", "Boosters/Icons/gold", "key_booster_gold", "", 2.0f}, 60'000);
         co_await Delay(0.45);
         bool countdownStarted = false;
         for (int i = 0;; ++i) {
@@ -76,8 +78,8 @@ private:
     void Again() { Begin(Handle<WidgetsShow>(this)); }
 };
 
-RectTransform& Node(SceneObject& parent, const std::string& name, glm::vec2 anchor, glm::vec2 pivot, glm::vec2 position,
-                    glm::vec2 size) {
+RectTransform& Node(SceneObject& parent, const std::string& name, glm::vec2 anchor, glm::vec2 pivot,
+                    glm::vec2 position, glm::vec2 size) {
     auto& r = CreateUIObject(name, parent);
     r.SetAnchors(anchor, anchor);
     r.SetPivot(pivot);
@@ -127,7 +129,7 @@ ENGINE_SCENE(widgets, "widgets") {
     auto* countdownRect = countdown.sceneObject().GetComponent<RectTransform>();
     countdownRect->SetAnchors({1, 1}, {1, 1});
     countdownRect->SetPivot({1, 1});
-    countdownRect->SetAnchoredPosition({-40, -220});
+    countdownRect->SetAnchoredPosition({-40, -160});
     countdownRect->SetSizeDelta({540, 150});
 
     auto& settings = Node(hud.sceneObject(), "Settings", {0.5f, 0}, {0.5f, 0}, {0, 90}, {820, 330});
@@ -137,7 +139,8 @@ ENGINE_SCENE(widgets, "widgets") {
     SwitchRow(settings.sceneObject(), "key_widgets_sound", true, -50);
     SwitchRow(settings.sceneObject(), "key_widgets_music", false, -180);
 
-    auto& labelAnchor = Node(hud.sceneObject(), "RewardPoint", {0.5f, 1}, {0.5f, 0.5f}, {120, -440}, {10, 10});
+    auto& labelAnchor =
+        Node(hud.sceneObject(), "RewardPoint", {0.5f, 1}, {0.5f, 0.5f}, {120, -440}, {10, 10});
     auto& labels = Delvik::Scene::BuildFloatingLabel(hud.sceneObject());
 
     auto* show = scene.CreateObject("WidgetsShow").AddComponent<WidgetsShow>();

@@ -1,4 +1,5 @@
 #include "engine/Render/GlBackend.h"
+#include "engine/Render/GlProgram.h"
 
 #include "engine/Core/Log.h"
 
@@ -47,46 +48,10 @@ void main() {
 }
 )";
 
-unsigned Compile(GLenum kind, const std::string& source) {
-    const unsigned shader = glCreateShader(kind);
-    const char* text = source.c_str();
-    glShaderSource(shader, 1, &text, nullptr);
-    glCompileShader(shader);
-    GLint ok = 0;
-    glGetShaderiv(shader, GL_COMPILE_STATUS, &ok);
-    if (!ok) {
-        char log[2048] = {};
-        glGetShaderInfoLog(shader, sizeof log, nullptr, log);
-        Log::Error("Shader did not compile: {}", log);
-        glDeleteShader(shader);
-        return 0;
-    }
-    return shader;
-}
-
 }  // namespace
 
-GlBackend::GlBackend(bool gles) : _gles(gles) {
-    const std::string header = shaderHeader();
-    const unsigned vs = Compile(GL_VERTEX_SHADER, header + VertexBody);
-    const unsigned fs = Compile(GL_FRAGMENT_SHADER, header + FragmentBody);
-    if (vs && fs) {
-        _program = glCreateProgram();
-        glAttachShader(_program, vs);
-        glAttachShader(_program, fs);
-        glLinkProgram(_program);
-        GLint linked = 0;
-        glGetProgramiv(_program, GL_LINK_STATUS, &linked);
-        if (!linked) {
-            char log[2048] = {};
-            glGetProgramInfoLog(_program, sizeof log, nullptr, log);
-            Log::Error("Shader program did not link: {}", log);
-            glDeleteProgram(_program);
-            _program = 0;
-        }
-    }
-    if (vs) glDeleteShader(vs);
-    if (fs) glDeleteShader(fs);
+GlBackend::GlBackend() {
+    _program = Gl::BuildProgram("Block", VertexBody, FragmentBody);
     if (_program) {
         _uViewProjection = glGetUniformLocation(_program, "u_viewProjection");
         _uLightDirection = glGetUniformLocation(_program, "u_lightDirection");
@@ -110,10 +75,6 @@ GlBackend::~GlBackend() {
     glDeleteBuffers(1, &_instanceVbo);
     glDeleteBuffers(1, &_colorVbo);
     if (_program) glDeleteProgram(_program);
-}
-
-const char* GlBackend::shaderHeader() const {
-    return _gles ? "#version 300 es\nprecision highp float;\nprecision mediump sampler2D;\n" : "#version 330 core\n";
 }
 
 void GlBackend::BeginFrame(int width, int height, const glm::vec4& clear) {

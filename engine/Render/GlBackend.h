@@ -14,7 +14,7 @@ namespace Engine {
 class GlBackend final : public RenderBackend {
 public:
     // `gles` picks the "#version 300 es" shader header.
-    explicit GlBackend(bool gles = false);
+    GlBackend();
     ~GlBackend() override;
     GlBackend(const GlBackend&) = delete;
     GlBackend& operator=(const GlBackend&) = delete;
@@ -36,7 +36,6 @@ public:
     unsigned TextureName(const std::shared_ptr<const Texture>& texture);
 
     // The GLSL header for this context, for passes that compile their own shaders.
-    const char* shaderHeader() const;
 
 private:
     struct GpuMesh {
@@ -52,7 +51,6 @@ private:
     GpuMesh* Upload(const std::shared_ptr<const Mesh>& mesh);
     void FreeUnused();
 
-    bool _gles;
     unsigned _program = 0;
     int _uViewProjection = -1, _uLightDirection = -1, _uLightColor = -1, _uAmbient = -1, _uLit = -1, _uColor = -1,
         _uMainTex = -1;

@@ -1,6 +1,7 @@
 #include "engine/UI/UIGl.h"
 
 #include "engine/Core/Log.h"
+#include "engine/Render/GlProgram.h"
 
 #include <epoxy/gl.h>
 
@@ -35,45 +36,10 @@ void main() {
 }
 )";
 
-unsigned Compile(GLenum kind, const char* body) {
-    const bool gles = !epoxy_is_desktop_gl();
-    const char* header = gles ? "#version 300 es\n" : "#version 330 core\n";
-    const char* sources[2] = {header, body};
-    const unsigned s = glCreateShader(kind);
-    glShaderSource(s, 2, sources, nullptr);
-    glCompileShader(s);
-    GLint ok = 0;
-    glGetShaderiv(s, GL_COMPILE_STATUS, &ok);
-    if (!ok) {
-        char log[1024];
-        glGetShaderInfoLog(s, sizeof log, nullptr, log);
-        Log::Error("UI shader does not compile: {}", log);
-        glDeleteShader(s);
-        return 0;
-    }
-    return s;
-}
-
 }  // namespace
 
 UIGl::UIGl() {
-    const unsigned vs = Compile(GL_VERTEX_SHADER, VertexSource);
-    const unsigned fs = Compile(GL_FRAGMENT_SHADER, FragmentSource);
-    if (vs && fs) {
-        _program = glCreateProgram();
-        glAttachShader(_program, vs);
-        glAttachShader(_program, fs);
-        glLinkProgram(_program);
-        GLint ok = 0;
-        glGetProgramiv(_program, GL_LINK_STATUS, &ok);
-        if (!ok) {
-            Log::Error("UI shader does not link");
-            glDeleteProgram(_program);
-            _program = 0;
-        }
-    }
-    if (vs) glDeleteShader(vs);
-    if (fs) glDeleteShader(fs);
+    _program = Gl::BuildProgram("UI", VertexSource, FragmentSource);
     if (!_program) return;
     _uScreen = glGetUniformLocation(_program, "uScreen");
     _uTex = glGetUniformLocation(_program, "uTex");

@@ -67,7 +67,9 @@ Text& Caption(RectTransform& r, float size, glm::vec4 colour, TextAnchor align, 
     return *t;
 }
 
-void Term(Text& text, const std::string& term) { text.sceneObject().AddComponent<LocalizedText>()->SetTerm(term); }
+void Term(Text& text, const std::string& term) {
+    text.sceneObject().AddComponent<LocalizedText>()->SetTerm(term);
+}
 
 glm::vec4 OutlineOf(const std::string& colour) {
     if (colour == "Green") return {0.12f, 0.35f, 0.1f, 1.0f};
@@ -101,15 +103,19 @@ void BuildDialog(SceneObject& root) {
     window.sceneObject().AddComponent<UI::Common::Dialogs::Scripts::ShowAnimator>();
     Picture(window, "UI/Panels/Panel", true, true);
 
-    auto& ribbon = Node(window.sceneObject(), "Ribbon", {0.5f, 1}, {0.5f, 1}, {0.5f, 0.5f}, {0, -20}, {700, 140});
+    auto& ribbon =
+        Node(window.sceneObject(), "Ribbon", {0.5f, 1}, {0.5f, 1}, {0.5f, 0.5f}, {0, -20}, {700, 140});
     Picture(ribbon, "UI/Panels/Ribbon", true);
     auto& titleRect = Node(ribbon.sceneObject(), "Title", {0, 0}, {1, 1}, {0.5f, 0.5f}, {0, 6}, {-40, 0});
-    auto& title = Caption(titleRect, 66, Cream, TextAnchor::MiddleCenter, true, 4.0f, {0.45f, 0.1f, 0.07f, 1});
+    auto& title =
+        Caption(titleRect, 66, Cream, TextAnchor::MiddleCenter, true, 4.0f, {0.45f, 0.1f, 0.07f, 1});
     title.SetWrap(false);
 
-    auto& glow = Node(window.sceneObject(), "IconSlot", {0.5f, 1}, {0.5f, 1}, {0.5f, 0.5f}, {0, -250}, {250, 250});
+    auto& glow =
+        Node(window.sceneObject(), "IconSlot", {0.5f, 1}, {0.5f, 1}, {0.5f, 0.5f}, {0, -250}, {250, 250});
     Picture(glow, "UI/Panels/Slot", true);
-    auto& icon = Node(glow.sceneObject(), "Icon", {0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, {190, 190});
+    auto& icon =
+        Node(glow.sceneObject(), "Icon", {0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, {190, 190});
     Picture(icon, "UI/Icons/Diamond", false);
 
     auto& bodyRect = CreateUIObject("Body", window.sceneObject());
@@ -119,11 +125,13 @@ void BuildDialog(SceneObject& root) {
     auto& body = Caption(bodyRect, 46, Ink, TextAnchor::MiddleCenter, false, 0.0f, Ink);
     body.SetWrap(true);
 
-    auto& actionSlot = Node(window.sceneObject(), "ActionSlot", {0.5f, 0}, {0.5f, 0}, {0.5f, 0}, {0, 60}, {500, 150});
+    auto& actionSlot =
+        Node(window.sceneObject(), "ActionSlot", {0.5f, 0}, {0.5f, 0}, {0.5f, 0}, {0, 60}, {500, 150});
     auto& action = BuildButton(actionSlot.sceneObject(), "Action", "Green", {500, 150}, true);
     action.sceneObject().GetComponent<RectTransform>()->Stretch();
 
-    auto& closeRect = Node(window.sceneObject(), "Close", {1, 1}, {1, 1}, {0.5f, 0.5f}, {-26, -26}, {120, 120});
+    auto& closeRect =
+        Node(window.sceneObject(), "Close", {1, 1}, {1, 1}, {0.5f, 0.5f}, {-26, -26}, {120, 120});
     Picture(closeRect, "UI/Icons/Close", false, true);
     auto* close = closeRect.sceneObject().AddComponent<Button>();
 
@@ -161,8 +169,8 @@ Canvas& BuildCanvas(Engine::Scene& scene, const std::string& name, int sortingOr
     return *canvas;
 }
 
-ButtonController& BuildButton(SceneObject& parent, const std::string& name, const std::string& colour, glm::vec2 size,
-                              bool shimmer) {
+ButtonController& BuildButton(SceneObject& parent, const std::string& name, const std::string& colour,
+                              glm::vec2 size, bool shimmer) {
     auto& r = CreateUIObject(name, parent);
     r.SetSizeDelta(size);
     ButtonController* controller = nullptr;
@@ -185,7 +193,8 @@ ButtonController& BuildButton(SceneObject& parent, const std::string& name, cons
         auto& captionRect = CreateUIObject("Caption", o);
         captionRect.SetSizeDelta({100, size.y * 0.5f});
         const auto outline = OutlineOf(colour);
-        auto& caption = Caption(captionRect, size.y * 0.34f, Cream, TextAnchor::MiddleCenter, true, 3.0f, outline);
+        auto& caption =
+            Caption(captionRect, size.y * 0.34f, Cream, TextAnchor::MiddleCenter, true, 3.0f, outline);
         caption.SetWrap(false);
         captionRect.sceneObject().AddComponent<ContentSizeFitter>()->horizontalFit =
             ContentSizeFitter::FitMode::PreferredSize;
@@ -197,7 +206,8 @@ ButtonController& BuildButton(SceneObject& parent, const std::string& name, cons
         mask.sceneObject().AddComponent<Mask>()->showMaskGraphic = false;
         Image* stripe = nullptr;
         if (shimmer) {
-            auto& s = Node(mask.sceneObject(), "Shimmer", {0.5f, 0}, {0.5f, 1}, {0.5f, 0.5f}, {0, 0}, {size.y * 0.6f, 0});
+            auto& s = Node(mask.sceneObject(), "Shimmer", {0.5f, 0}, {0.5f, 1}, {0.5f, 0.5f}, {0, 0},
+                           {size.y * 0.6f, 0});
             stripe = &Picture(s, "UI/Effects/Shimmer", false);
             stripe->preserveAspect = false;
         }
@@ -218,7 +228,8 @@ ButtonController& BuildButton(SceneObject& parent, const std::string& name, cons
     return *controller;
 }
 
-UI::Common::Switch::Scripts::SwitchController& BuildSwitch(SceneObject& parent, const std::string& name, bool on) {
+UI::Common::Switch::Scripts::SwitchController& BuildSwitch(SceneObject& parent, const std::string& name,
+                                                           bool on) {
     auto& r = CreateUIObject(name, parent);
     r.SetSizeDelta({200, 100});
     UI::Common::Switch::Scripts::SwitchController* controller = nullptr;
@@ -241,12 +252,14 @@ UI::HUD::Scripts::BoosterTimerController& BuildBoosterBanner(SceneObject& hud, f
 
         auto& container = Node(o, "Container", {0.5f, 0}, {0.5f, 0}, {0.5f, 0}, {0, 0}, {236, 130});
         Picture(container, "UI/Panels/PanelDark", true, true);
-        auto& label = Node(container.sceneObject(), "Label", {0, 0}, {1, 0}, {0.5f, 0.5f}, {0, 92}, {-20, 60});
+        auto& label =
+            Node(container.sceneObject(), "Label", {0, 0}, {1, 0}, {0.5f, 0.5f}, {0, 92}, {-20, 60});
         auto& caption = Caption(label, 46, Cream, TextAnchor::MiddleCenter, true, 3.0f, {0, 0, 0, 1});
         caption.SetWrap(false);
         Term(caption, "key_booster_banner_label");
 
-        auto& bar = Node(container.sceneObject(), "Countdown", {0.5f, 0}, {0.5f, 0}, {0.5f, 0}, {0, 22}, {196, 36});
+        auto& bar =
+            Node(container.sceneObject(), "Countdown", {0.5f, 0}, {0.5f, 0}, {0.5f, 0}, {0, 22}, {196, 36});
         Picture(bar, "UI/Bars/BarBack", true);
         auto& fill = Node(bar.sceneObject(), "Fill", {0, 0}, {0, 1}, {0, 0.5f}, {0, 0}, {196, 0});
         Picture(fill, "UI/Bars/BarFill", true);
@@ -320,7 +333,8 @@ SceneObject& BuildManagers(Engine::Scene& scene, SceneObject& dialogsParent) {
         };
         for (const auto& [key, clip] : effects) {
             Systems::Managers::AudioManager::Sfx entry{key, {}};
-            if (auto c = AudioClip::Load(std::string("Audio/Sfx/") + clip)) entry.clips.push_back(std::move(c));
+            if (auto c = AudioClip::Load(std::string("Audio/Sfx/") + clip))
+                entry.clips.push_back(std::move(c));
             audio->sfxClips.push_back(std::move(entry));
         }
         for (const char* track : {"Audio/Music/Track1", "Audio/Music/Track2"}) {
@@ -338,5 +352,9 @@ SceneObject& BuildManagers(Engine::Scene& scene, SceneObject& dialogsParent) {
 
 }  // namespace Delvik::Scene
 
-ENGINE_TEMPLATE(dialog, "UI/Prefabs/Dialog") { Delvik::Scene::BuildDialog(root); }
-ENGINE_TEMPLATE(floatingText, "UI/Prefabs/FloatingText") { Delvik::Scene::BuildFloatingText(root); }
+ENGINE_TEMPLATE(dialog, "UI/Prefabs/Dialog") {
+    Delvik::Scene::BuildDialog(root);
+}
+ENGINE_TEMPLATE(floatingText, "UI/Prefabs/FloatingText") {
+    Delvik::Scene::BuildFloatingText(root);
+}

@@ -26,11 +26,12 @@ inline constexpr const char* FloatingTextTemplate = "UI/Prefabs/FloatingText";
 Engine::Canvas& BuildCanvas(Engine::Scene& scene, const std::string& name, int sortingOrder = 0);
 
 // A button of one of the UI art's colours ("Green", "Blue", "Orange", "Red", "Purple", "Grey").
-UI::Common::Buttons::Scripts::ButtonController& BuildButton(Engine::SceneObject& parent, const std::string& name,
+UI::Common::Buttons::Scripts::ButtonController& BuildButton(Engine::SceneObject& parent,
+                                                            const std::string& name,
                                                             const std::string& colour, glm::vec2 size,
                                                             bool shimmer);
-UI::Common::Switch::Scripts::SwitchController& BuildSwitch(Engine::SceneObject& parent, const std::string& name,
-                                                           bool on);
+UI::Common::Switch::Scripts::SwitchController& BuildSwitch(Engine::SceneObject& parent,
+                                                           const std::string& name, bool on);
 // Left edge of the heads-up display, at `y` below the top.
 UI::HUD::Scripts::BoosterTimerController& BuildBoosterBanner(Engine::SceneObject& hud, float y);
 UI::Ads::Scripts::AdvCountdownTimerController& BuildAdvCountdown(Engine::SceneObject& canvas);

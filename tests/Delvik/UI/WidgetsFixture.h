@@ -40,8 +40,8 @@ protected:
     static std::string SfxName(SfxKey key) { return "sfx" + std::to_string(static_cast<int>(key)); }
 
     // An audio manager whose every effect key has one silent clip named after it.
-    Delvik::Systems::Managers::AudioManager& MakeAudio(std::vector<std::shared_ptr<Engine::AudioClip>> tracks = {},
-                                                        bool withEffects = true) {
+    Delvik::Systems::Managers::AudioManager& MakeAudio(
+        std::vector<std::shared_ptr<Engine::AudioClip>> tracks = {}, bool withEffects = true) {
         auto& o = world.scene().CreateObject("Audio");
         o.SetActive(false);
         auto* audio = o.AddComponent<Delvik::Systems::Managers::AudioManager>();

@@ -28,7 +28,9 @@ void AudioManager::OnEnable() {
     if (_isMusicEnabled && !musicTracks.empty()) StartMusic();
 }
 
-void AudioManager::OnDisable() { StopMusic(); }
+void AudioManager::OnDisable() {
+    StopMusic();
+}
 
 void AudioManager::SetMusicEnabled(bool enabled) {
     _isMusicEnabled = enabled;
@@ -66,7 +68,8 @@ Engine::Task<> AudioManager::WaitTrackEnd(Engine::Handle<AudioManager> self, flo
     // Sound runs on its own clock: a track may still be sounding for a frame when its length in game
     // time has passed. Stopping the playlist there would end the music for good.
     co_await Engine::WaitUntil([self] {
-        return !self || !self->_isMusicEnabled || !self->musicAudioSource || !self->musicAudioSource->isPlaying();
+        return !self || !self->_isMusicEnabled || !self->musicAudioSource ||
+               !self->musicAudioSource->isPlaying();
     });
     if (!self) co_return;
     auto& m = *self;

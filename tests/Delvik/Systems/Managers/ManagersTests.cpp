@@ -126,7 +126,8 @@ TEST_F(ManagersTest, EffectsPlayOnlyWhileSwitchedOnAndOnlyForKeysWithClips) {
 
 TEST_F(ManagersTest, AnEffectPicksOneOfItsClipsAtRandomAndTheFirstEntryOfAKeyWins) {
     auto& audio = MakeAudio({}, false);
-    audio.sfxClips.push_back({SfxKey::Click, {AudioClip::CreateSilent("a", 0.1f), AudioClip::CreateSilent("b", 0.1f)}});
+    audio.sfxClips.push_back(
+        {SfxKey::Click, {AudioClip::CreateSilent("a", 0.1f), AudioClip::CreateSilent("b", 0.1f)}});
     audio.sfxClips.push_back({SfxKey::Click, {AudioClip::CreateSilent("never", 0.1f)}});
     Engine::Random::Seed(7);
     for (int i = 0; i < 40; ++i) audio.PlaySfx(SfxKey::Click, 1.0f);
@@ -137,7 +138,8 @@ TEST_F(ManagersTest, AnEffectPicksOneOfItsClipsAtRandomAndTheFirstEntryOfAKeyWin
 }
 
 std::vector<std::shared_ptr<AudioClip>> Tracks() {
-    return {AudioClip::CreateSilent("t0", 1.0f), AudioClip::CreateSilent("t1", 2.0f), AudioClip::CreateSilent("t2", 3.0f)};
+    return {AudioClip::CreateSilent("t0", 1.0f), AudioClip::CreateSilent("t1", 2.0f),
+            AudioClip::CreateSilent("t2", 3.0f)};
 }
 
 TEST_F(ManagersTest, ThePlaylistPlaysInOrderFromARandomTrackEachAfterThePreviousOnesLength) {

@@ -19,7 +19,8 @@ using ::testing::ElementsAre;
 namespace {
 
 std::shared_ptr<Sprite> Dot(const char* name) {
-    const std::uint8_t rgba[16] = {255, 255, 255, 255, 255, 255, 255, 255, 255, 255, 255, 255, 255, 255, 255, 255};
+    const std::uint8_t rgba[16] = {255, 255, 255, 255, 255, 255, 255, 255,
+                                   255, 255, 255, 255, 255, 255, 255, 255};
     return Sprite::Create(name, 2, 2, rgba);
 }
 
@@ -67,7 +68,9 @@ protected:
         world.Step();  // the layout settles
         return *b;
     }
-    static Engine::Image& Background(ButtonController& b) { return *b.sceneObject().GetComponent<Engine::Image>(); }
+    static Engine::Image& Background(ButtonController& b) {
+        return *b.sceneObject().GetComponent<Engine::Image>();
+    }
     static float RowY(ButtonController& b) {
         return b.title->sceneObject().GetComponent<Engine::RectTransform>()->anchoredPosition().y;
     }
@@ -199,12 +202,9 @@ TEST_F(SwitchTest, SetStateRaisesOnlyForANewValueAndOnlyWhenAskedToNotify) {
         std::vector<bool> events;
     };
     const Case cases[] = {
-        {false, false, true, {}},  // the current value: nothing, also with notify
-        {true, true, true, {}},
-        {false, true, false, {}},  // redrawn without an event
-        {true, false, false, {}},
-        {false, true, true, {true}},
-        {true, false, true, {false}},
+        {false, false, true, {}},                            // the current value: nothing, also with notify
+        {true, true, true, {}},   {false, true, false, {}},  // redrawn without an event
+        {true, false, false, {}}, {false, true, true, {true}}, {true, false, true, {false}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(::testing::Message() << c.initial << " -> " << c.newState << " notify " << c.notify);
@@ -235,11 +235,15 @@ class DialogTest : public Testing::WidgetsTest {
 protected:
     DialogTest() {
         MakeAudio();
-        auto* manager = world.scene().CreateObject("DialogManager").AddComponent<Delvik::Systems::Managers::DialogManager>();
+        auto* manager = world.scene()
+                            .CreateObject("DialogManager")
+                            .AddComponent<Delvik::Systems::Managers::DialogManager>();
         manager->dialogPrefab = Engine::Templates::Load(Delvik::Scene::DialogTemplate);
         manager->dialogsParent = &canvas->sceneObject();
     }
-    Engine::Handle<DialogController> Make() { return Delvik::Systems::Managers::DialogManager::Instance->CreateDialog(); }
+    Engine::Handle<DialogController> Make() {
+        return Delvik::Systems::Managers::DialogManager::Instance->CreateDialog();
+    }
     // Shown, popped in, and its close button bound.
     void ShowAndSettle(DialogController& d) {
         d.Show();
@@ -274,12 +278,14 @@ TEST_F(DialogTest, TheCloseButtonRunsTheCancelCallbackThenDestroysTheDialogWitho
         if (withCancel) {
             Engine::Handle<DialogController> h = d;
             d->SetOnCanceled([this, h] {
-                calls.push_back(h && h->sceneObject().activeInHierarchy() ? "cancel while open" : "cancel late");
+                calls.push_back(h && h->sceneObject().activeInHierarchy() ? "cancel while open"
+                                                                          : "cancel late");
             });
         }
         ShowAndSettle(*d);
         Click(CentreOf(*d->close));
-        EXPECT_EQ(calls, withCancel ? std::vector<std::string>{"cancel while open"} : std::vector<std::string>{});
+        EXPECT_EQ(calls,
+                  withCancel ? std::vector<std::string>{"cancel while open"} : std::vector<std::string>{});
         EXPECT_FALSE(d);
     }
 }

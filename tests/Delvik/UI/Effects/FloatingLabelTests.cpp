@@ -19,8 +19,12 @@ protected:
         const auto& o = labels->sceneObject();
         return o.childCount() ? &o.child(o.childCount() - 1) : nullptr;
     }
-    Engine::Text* TextOf(Engine::SceneObject* copy) const { return copy->GetComponentInChildren<Engine::Text>(true); }
-    Engine::Image* ImageOf(Engine::SceneObject* copy) const { return copy->GetComponentInChildren<Engine::Image>(true); }
+    Engine::Text* TextOf(Engine::SceneObject* copy) const {
+        return copy->GetComponentInChildren<Engine::Text>(true);
+    }
+    Engine::Image* ImageOf(Engine::SceneObject* copy) const {
+        return copy->GetComponentInChildren<Engine::Image>(true);
+    }
 
     FloatingLabel* labels = nullptr;
 };
@@ -49,9 +53,15 @@ TEST_F(FloatingLabelTest, EachTypeIsDressedInItsTextColourAndIcon) {
         EXPECT_EQ(glm::vec3(TextOf(copy)->color()), c.colour);
         auto* image = ImageOf(copy);
         switch (c.image) {
-            case Case::Gold: EXPECT_EQ(image->sprite(), labels->goldIcon); break;
-            case Case::Diamond: EXPECT_EQ(image->sprite(), labels->diamondIcon); break;
-            case Case::Hidden: EXPECT_FALSE(image->enabled()); break;
+            case Case::Gold:
+                EXPECT_EQ(image->sprite(), labels->goldIcon);
+                break;
+            case Case::Diamond:
+                EXPECT_EQ(image->sprite(), labels->diamondIcon);
+                break;
+            case Case::Hidden:
+                EXPECT_FALSE(image->enabled());
+                break;
         }
     }
 }
@@ -93,7 +103,8 @@ TEST_F(FloatingLabelTest, ATemplateWithoutAnImageWorksForEveryType) {
         root.AddComponent<Engine::Text>();
     });
     labels->floatingTextPrefab = Engine::Templates::Load("Tests/TextOnly");
-    for (auto type : {EffectType::ExtraGold, EffectType::ExtraDiamond, EffectType::CriticalHit, EffectType::DoubleClick}) {
+    for (auto type : {EffectType::ExtraGold, EffectType::ExtraDiamond, EffectType::CriticalHit,
+                      EffectType::DoubleClick}) {
         labels->ShowFloatingEffect({50.0f, 50.0f, 0.0f}, type, 3.0f);
     }
     EXPECT_EQ(labels->sceneObject().childCount(), 4u);

@@ -30,7 +30,9 @@ protected:
         world.Step();  // its first frame hides it
     }
     static Booster Gold() { return {"gold", "gold", "key_booster_gold", "", 2.0f}; }
-    static Booster Speed() { return {"click_power", "click_power", "key_booster_click_power", "pickaxe", 2.0f}; }
+    static Booster Speed() {
+        return {"click_power", "click_power", "key_booster_click_power", "pickaxe", 2.0f};
+    }
     float Width() const { return fill->rect().width; }
     float Empty() const { return bar->sceneObject().GetComponent<Engine::RectTransform>()->rect().height; }
     float Full() const { return bar->sceneObject().GetComponent<Engine::RectTransform>()->rect().width; }

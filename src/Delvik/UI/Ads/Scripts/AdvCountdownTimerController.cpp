@@ -39,7 +39,9 @@ void AdvCountdownTimerController::Begin(int time, std::function<void()> callback
     sceneObject().SetActive(true);
 }
 
-void AdvCountdownTimerController::PauseTimer() { _isRunning = false; }
+void AdvCountdownTimerController::PauseTimer() {
+    _isRunning = false;
+}
 
 void AdvCountdownTimerController::ResumeTimer() {
     // A count begun at 0 or below still has its last tick pending: held, it would never end and the

@@ -6,7 +6,9 @@ namespace Delvik::UI::HUD::Scripts {
 
 using namespace Engine;
 
-void BoosterTimerAnimator::Awake() { _rect = sceneObject().GetComponent<RectTransform>(); }
+void BoosterTimerAnimator::Awake() {
+    _rect = sceneObject().GetComponent<RectTransform>();
+}
 
 void BoosterTimerAnimator::AnimateShow() {
     if (_sequence) _sequence.Kill(false);

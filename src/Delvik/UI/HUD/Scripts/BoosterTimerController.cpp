@@ -27,7 +27,8 @@ void BoosterTimerController::Show(Booster booster, std::int64_t duration) {
     _countdown.Stop();
     _booster = std::move(booster);
     sceneObject().SetActive(true);
-    _countdown = StartRoutine([this, duration] { return Countdown(Engine::Handle<BoosterTimerController>(this), duration); });
+    _countdown = StartRoutine(
+        [this, duration] { return Countdown(Engine::Handle<BoosterTimerController>(this), duration); });
 }
 
 void BoosterTimerController::Hide() {
@@ -41,12 +42,14 @@ void BoosterTimerController::Collect() {
     OnCollect.Raise(_booster);
 }
 
-Engine::Task<> BoosterTimerController::Countdown(Engine::Handle<BoosterTimerController> self, std::int64_t duration) {
+Engine::Task<> BoosterTimerController::Countdown(Engine::Handle<BoosterTimerController> self,
+                                                 std::int64_t duration) {
     float timeLeft = static_cast<float>(duration) / 1000.0f;
     // The bar counts in 32-bit milliseconds; a longer offer shows as the longest it can.
     constexpr std::int64_t Max = std::numeric_limits<std::int32_t>::max();
     constexpr std::int64_t Min = std::numeric_limits<std::int32_t>::min();
-    if (self->countdownProgress) self->countdownProgress->SetMaxProgress(static_cast<int>(std::clamp(duration, Min, Max)));
+    if (self->countdownProgress)
+        self->countdownProgress->SetMaxProgress(static_cast<int>(std::clamp(duration, Min, Max)));
     while (true) {
         if (!self) co_return;
         if (timeLeft <= 0.0f) {

@@ -20,7 +20,9 @@ void ProgressController::SetMaxProgress(int maxProgress) {
     UpdateProgress(0);
 }
 
-void ProgressController::SetProgress(int progress) { UpdateProgress(progress); }
+void ProgressController::SetProgress(int progress) {
+    UpdateProgress(progress);
+}
 
 void ProgressController::UpdateProgress(int progress) {
     if (!_barRect) return;
@@ -30,7 +32,8 @@ void ProgressController::UpdateProgress(int progress) {
         const int c = std::clamp(progress, 0, _maxProgress);
         fraction = std::clamp(static_cast<float>(c) / static_cast<float>(_maxProgress), 0.0f, 1.0f);
     }
-    _barRect->SetSizeWithCurrentAnchors(Engine::Axis::Horizontal, _minSize + (_maxSize - _minSize) * fraction);
+    _barRect->SetSizeWithCurrentAnchors(Engine::Axis::Horizontal,
+                                        _minSize + (_maxSize - _minSize) * fraction);
 }
 
 }  // namespace Delvik::UI::HUD::Scripts

@@ -54,8 +54,10 @@ void ButtonController::SetInteractable(bool interactable) {
     if (_button) _button->SetInteractable(interactable);
     if (_background) _background->SetSprite(interactable ? buttonNormal : buttonDisabled);
     if (title) title->SetColor(interactable ? enabledTextColor : disabledTextColor);
-    if (interactable) StartShimmer();
-    else StopShimmer();
+    if (interactable)
+        StartShimmer();
+    else
+        StopShimmer();
 }
 
 void ButtonController::StartShimmer() {

@@ -69,6 +69,8 @@ void DialogController::Show() {
     sceneObject().SetActive(true);
 }
 
-void DialogController::Close() { Engine::Destroy(sceneObject()); }
+void DialogController::Close() {
+    Engine::Destroy(sceneObject());
+}
 
 }  // namespace Delvik::UI::Common::Dialogs::Scripts

@@ -32,7 +32,8 @@ public:
     DialogController& SetIcon(Sprite newIcon);
     DialogController& SetOnCanceled(std::function<void()> newOnCanceled);
     // Adds onClick to the action button; the callback is the one that closes the dialog.
-    DialogController& SetAction(std::string_view actionTitle, Sprite actionIcon, std::function<void()> onClick);
+    DialogController& SetAction(std::string_view actionTitle, Sprite actionIcon,
+                                std::function<void()> onClick);
     void Show();
     void Close();
 

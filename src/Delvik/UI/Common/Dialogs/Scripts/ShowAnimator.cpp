@@ -19,9 +19,12 @@ void ShowAnimator::OnEnable() {
     if (_canvasGroup) _canvasGroup->SetAlpha(0.0f);
     if (_rect) _rect->SetLocalScale(glm::vec3(startScale));
     _sequence = Tweens::NewSequence();
-    if (_canvasGroup) _sequence.Join(Tweens::Fade(*_canvasGroup, 1.0f, fadeDuration).SetDelay(delay).SetEase(Ease::Flash));
+    if (_canvasGroup)
+        _sequence.Join(Tweens::Fade(*_canvasGroup, 1.0f, fadeDuration).SetDelay(delay).SetEase(Ease::Flash));
     if (_rect) {
-        _sequence.Join(Tweens::Scale(*_rect, 1.0f, scaleDuration).SetDelay(delay).SetEase(Ease::OutElastic, scaleOvershoot));
+        _sequence.Join(Tweens::Scale(*_rect, 1.0f, scaleDuration)
+                           .SetDelay(delay)
+                           .SetEase(Ease::OutElastic, scaleOvershoot));
         if (pulse) {
             _sequence.Join(Tweens::Scale(*_rect, pulseScale, 1.0f)
                                .SetDelay(pulseDelay)
