@@ -27,9 +27,12 @@ class SilentMapRenderer : public Delvik::Systems::Rendering::IMapRenderer {
 public:
     void SetMap(std::shared_ptr<const Models::MapState>) override {}
     void SetVisibleDepthRange(int, int) override {}
-    void ReplaceBlock(int, int, int, std::shared_ptr<const Models::BlockType>, const Models::BlockState&) override {}
+    void ReplaceBlock(int, int, int, std::shared_ptr<const Models::BlockType>,
+                      const Models::BlockState&) override {}
     void RemoveBlock(int, int, int) override {}
-    std::optional<Models::Cell> GetColliderPosition(const BoxCollider&) const override { return std::nullopt; }
+    std::optional<Models::Cell> GetColliderPosition(const BoxCollider&) const override {
+        return std::nullopt;
+    }
     void PulseBlock(int, int, int, float, float) override {}
     void HighlightBlock(int, int, int, glm::vec4, float) override {}
     void HighlightBlocks(const std::vector<Models::Cell>&, glm::vec4, float) override {}

@@ -54,8 +54,8 @@ Image& Picture(RectTransform& r, const std::string& sprite, bool sliced, bool hi
     return *image;
 }
 
-Text& Caption(RectTransform& r, float size, glm::vec4 colour, TextAnchor align, bool bold, float outline = 0.0f,
-              glm::vec4 outlineColour = Shade) {
+Text& Caption(RectTransform& r, float size, glm::vec4 colour, TextAnchor align, bool bold,
+              float outline = 0.0f, glm::vec4 outlineColour = Shade) {
     auto* t = r.sceneObject().AddComponent<Text>();
     t->SetFontSize(size);
     t->SetColor(colour);
@@ -98,7 +98,8 @@ void BuildInstrumentItem(SceneObject& root) {
 
     auto& slot = Node(root, "IconSlot", {0.5f, 1}, {0.5f, 1}, {0.5f, 1}, {0, -62}, {124, 124});
     Picture(slot, "UI/Panels/Slot", true);
-    auto& iconRect = Node(slot.sceneObject(), "Icon", {0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, {104, 104});
+    auto& iconRect =
+        Node(slot.sceneObject(), "Icon", {0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, {104, 104});
     auto& icon = Picture(iconRect, "Instruments/Icons/pickaxe", false);
 
     auto& valueRect = Node(root, "Value", {0, 1}, {1, 1}, {0.5f, 1}, {0, -192}, {-12, 40});
@@ -128,7 +129,8 @@ void BuildPerkRow(SceneObject& root) {
     auto& content = CreateUIObject("Content", root);
     content.Stretch();
     content.sceneObject().AddComponent<CanvasGroup>();
-    auto& iconRect = Node(content.sceneObject(), "Icon", {0, 0.5f}, {0, 0.5f}, {0, 0.5f}, {16, 0}, {112, 112});
+    auto& iconRect =
+        Node(content.sceneObject(), "Icon", {0, 0.5f}, {0, 0.5f}, {0, 0.5f}, {16, 0}, {112, 112});
     auto& icon = Picture(iconRect, "UI/Perks/pickaxe_crit_chance", false);
     auto& nameRect = Node(content.sceneObject(), "Name", {0, 0.5f}, {1, 1}, {0, 0}, {146, 0}, {-440, 0});
     auto& name = Caption(nameRect, 38, Ink, TextAnchor::LowerLeft, true);
@@ -167,7 +169,8 @@ void BuildPerkGroup(SceneObject& root) {
     header.sceneObject().AddComponent<CanvasGroup>();
     auto& slot = Node(header.sceneObject(), "IconSlot", {0, 0.5f}, {0, 0.5f}, {0, 0.5f}, {6, 0}, {100, 100});
     Picture(slot, "UI/Panels/Slot", true);
-    auto& iconRect = Node(slot.sceneObject(), "Icon", {0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, {84, 84});
+    auto& iconRect =
+        Node(slot.sceneObject(), "Icon", {0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, {84, 84});
     auto& icon = Picture(iconRect, "Instruments/Icons/pickaxe", false);
     auto& titleRect = Node(header.sceneObject(), "Title", {0, 0}, {1, 1}, {0, 0.5f}, {128, 0}, {-140, 0});
     auto& title = Caption(titleRect, 50, Ink, TextAnchor::MiddleLeft, true);
@@ -229,7 +232,8 @@ void BuildLevelBar(SceneObject& canvas, Hud& hud) {
 
         auto& bottom = Node(o, "Depth", {0.5f, 0}, {0.5f, 0}, {0.5f, 1}, {0, -12}, {110, 64});
         Picture(bottom, "UI/Panels/PanelDark", true);
-        auto& bottomTextRect = Node(bottom.sceneObject(), "Text", {0, 0}, {1, 1}, {0.5f, 0.5f}, {0, 2}, {-10, 0});
+        auto& bottomTextRect =
+            Node(bottom.sceneObject(), "Text", {0, 0}, {1, 1}, {0.5f, 0.5f}, {0, 2}, {-10, 0});
         auto& bottomText = Caption(bottomTextRect, 36, Cream, TextAnchor::MiddleCenter, true, 2.0f);
 
         auto* progress = o.AddComponent<LevelProgressController>();
@@ -272,14 +276,16 @@ void BuildInstrumentsBar(SceneObject& canvas, Hud& hud) {
 }
 
 void BuildPerksButton(SceneObject& canvas, Hud& hud, PerksUpgradesController& perks) {
-    auto& r = Node(canvas, PerkUpgradesButtonController::ObjectName, {1, 0}, {1, 0}, {1, 0}, {-24, 400}, {250, 116});
+    auto& r = Node(canvas, PerkUpgradesButtonController::ObjectName, {1, 0}, {1, 0}, {1, 0}, {-24, 400},
+                   {250, 116});
     Assemble(r.sceneObject(), [&](SceneObject& o) {
         Picture(r, "UI/Buttons/ButtonPurple", true, true);
         o.AddComponent<Button>();
         auto& iconRect = Node(o, "Icon", {0, 0.5f}, {0, 0.5f}, {0.5f, 0.5f}, {58, 6}, {84, 84});
         Picture(iconRect, "UI/Perks/pickaxe_crit_chance", false);
         auto& captionRect = Node(o, "Caption", {0, 0}, {1, 1}, {0.5f, 0.5f}, {46, 6}, {-110, 0});
-        auto& caption = Caption(captionRect, 42, Cream, TextAnchor::MiddleCenter, true, 3.0f, {0.3f, 0.12f, 0.42f, 1});
+        auto& caption =
+            Caption(captionRect, 42, Cream, TextAnchor::MiddleCenter, true, 3.0f, {0.3f, 0.12f, 0.42f, 1});
         captionRect.sceneObject().AddComponent<LocalizedText>()->SetTerm("key_perks_title");
         (void)caption;
 
@@ -329,7 +335,8 @@ PerksUpgradesController& BuildPerksScreen(SceneObject& area) {
     list->controlChildWidth = list->controlChildHeight = true;
     list->childForceExpandWidth = true;
     list->childForceExpandHeight = false;
-    content.sceneObject().AddComponent<ContentSizeFitter>()->verticalFit = ContentSizeFitter::FitMode::PreferredSize;
+    content.sceneObject().AddComponent<ContentSizeFitter>()->verticalFit =
+        ContentSizeFitter::FitMode::PreferredSize;
     scroll->content = &content;
     scroll->viewport = &viewport;
 
@@ -354,6 +361,12 @@ Hud BuildHud(SceneObject& canvas, PerksUpgradesController& perks, Handle<Compone
 
 }  // namespace Delvik::Scene
 
-ENGINE_TEMPLATE(instrumentItem, "UI/Prefabs/InstrumentItem") { Delvik::Scene::BuildInstrumentItem(root); }
-ENGINE_TEMPLATE(perkGroup, "UI/Prefabs/PerkGroup") { Delvik::Scene::BuildPerkGroup(root); }
-ENGINE_TEMPLATE(perkRow, "UI/Prefabs/PerkRow") { Delvik::Scene::BuildPerkRow(root); }
+ENGINE_TEMPLATE(instrumentItem, "UI/Prefabs/InstrumentItem") {
+    Delvik::Scene::BuildInstrumentItem(root);
+}
+ENGINE_TEMPLATE(perkGroup, "UI/Prefabs/PerkGroup") {
+    Delvik::Scene::BuildPerkGroup(root);
+}
+ENGINE_TEMPLATE(perkRow, "UI/Prefabs/PerkRow") {
+    Delvik::Scene::BuildPerkRow(root);
+}

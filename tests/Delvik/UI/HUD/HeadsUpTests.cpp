@@ -18,11 +18,17 @@ protected:
     std::string Diamonds() const { return hud.resources->diamondValue->text(); }
     float GoldScale() const { return hud.resources->animator->goldValue->localScale().x; }
     LevelProgressController& Bar() const { return *hud.level->levelProgressController; }
-    float FillHeight() const { return Bar().progressBar->GetComponent<Engine::RectTransform>()->rect().height; }
-    float Thickness() const { return Bar().sceneObject().GetComponent<Engine::RectTransform>()->rect().width; }
+    float FillHeight() const {
+        return Bar().progressBar->GetComponent<Engine::RectTransform>()->rect().height;
+    }
+    float Thickness() const {
+        return Bar().sceneObject().GetComponent<Engine::RectTransform>()->rect().width;
+    }
     float Length() const { return Bar().sceneObject().GetComponent<Engine::RectTransform>()->rect().height; }
     std::string Caption() const { return Bar().labelText->text(); }
-    glm::vec2 CaptionPosition() const { return Bar().label->GetComponent<Engine::RectTransform>()->anchoredPosition(); }
+    glm::vec2 CaptionPosition() const {
+        return Bar().label->GetComponent<Engine::RectTransform>()->anchoredPosition();
+    }
 
     // Every cell of a layer dead.
     void ClearLayer(int depth) {
@@ -114,7 +120,7 @@ TEST_F(HeadsUpTest, TheLevelBarFollowsTheFirstLivingLayerAndClampsWhatItDraws) {
         float share;
     };
     const Case cases[] = {
-        {10, -3, "Level 0", 0.0f}, {10, 4, "Level 4", 0.4f}, {10, 10, "Level 10", 1.0f},
+        {10, -3, "Level 0", 0.0f},  {10, 4, "Level 4", 0.4f}, {10, 10, "Level 10", 1.0f},
         {10, 25, "Level 10", 1.0f}, {0, 0, "Level 0", 0.0f},  {0, 5, "Level 0", 0.0f},
         {-4, 2, "Level 0", 0.0f},
     };

@@ -35,7 +35,9 @@ protected:
     static std::string Price(InstrumentItemController& row) { return row.upgradeButton->title->text(); }
     static bool Live(InstrumentItemController& row) { return row.upgradeButton->IsInteractable(); }
     int LevelOf(const std::string& id) { return instruments().FindState(InstrumentById(id))->level; }
-    Engine::RectTransform& BarRect() const { return *hud.instruments->sceneObject().GetComponent<Engine::RectTransform>(); }
+    Engine::RectTransform& BarRect() const {
+        return *hud.instruments->sceneObject().GetComponent<Engine::RectTransform>();
+    }
     bool BarShown() const { return hud.instruments->sceneObject().activeSelf(); }
 };
 
@@ -70,8 +72,8 @@ TEST_F(InstrumentsBarTest, TheUpgradeButtonIsLiveExactlyWhenTheGoldCoversTheNext
         int gold;
         bool pickaxe, shovel;
     };
-    const Case cases[] = {{0, false, false}, {14, false, false}, {15, true, false}, {99, true, false},
-                          {100, true, true}, {-5, false, false}};
+    const Case cases[] = {{0, false, false}, {14, false, false}, {15, true, false},
+                          {99, true, false}, {100, true, true},  {-5, false, false}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.gold);
         player().SetGold(c.gold);
@@ -102,8 +104,10 @@ TEST_F(InstrumentsBarTest, APurchaseTakesTheGoldFirstThenRaisesTheLevelAndSounds
     StartHud();
     player().SetGold(20);
     std::vector<std::pair<int, int>> seen;  // gold and level at each change
-    instruments().OnStateUpdate.Subscribe([&] { seen.emplace_back(player().PlayerState().gold, LevelOf("pickaxe")); });
-    player().OnStateUpdate.Subscribe([&] { seen.emplace_back(player().PlayerState().gold, LevelOf("pickaxe")); });
+    instruments().OnStateUpdate.Subscribe(
+        [&] { seen.emplace_back(player().PlayerState().gold, LevelOf("pickaxe")); });
+    player().OnStateUpdate.Subscribe(
+        [&] { seen.emplace_back(player().PlayerState().gold, LevelOf("pickaxe")); });
 
     Click(*Row("pickaxe").upgradeButton);
     EXPECT_THAT(seen, ElementsAre(std::pair{5, 0}, std::pair{5, 1}));
@@ -147,7 +151,8 @@ TEST_F(InstrumentsBarTest, PricesOfLevelsTheDataDoesNotHaveAreNeverPaid) {
 
 TEST_F(InstrumentsBarTest, ARowWhoseInstrumentHasNoSavedStateIsNotDrawnAndSellsNothing) {
     // Saved progress that names an instrument the data no longer has.
-    auto stored = InstrumentsService::CreateInitialState(Delvik::Systems::Data::Loaders::InstrumentsLoader::LoadInstruments());
+    auto stored = InstrumentsService::CreateInitialState(
+        Delvik::Systems::Data::Loaders::InstrumentsLoader::LoadInstruments());
     stored.instrumentStates[1].instrumentId = "spade";
     PrefsService::SetSerializable(InstrumentsService::PrefInstrumentsState, stored);
     StartHud();

@@ -97,7 +97,8 @@ TEST_F(PerksScreenTest, TheBuyButtonIsLiveExactlyWhenTheDiamondsCoverTheNextPric
     Open();
     auto& row = Row("pickaxe", "pickaxe_crit_chance");
     EXPECT_EQ(Price(row), "2");
-    for (const auto& [diamonds, live] : {std::pair{0, false}, {1, false}, {2, true}, {3, true}, {-1, false}}) {
+    for (const auto& [diamonds, live] :
+         {std::pair{0, false}, {1, false}, {2, true}, {3, true}, {-1, false}}) {
         SCOPED_TRACE(diamonds);
         player().SetDiamonds(diamonds);
         EXPECT_EQ(Live(row), live);
@@ -124,7 +125,8 @@ TEST_F(PerksScreenTest, BuyingRaisesThePerkThenTakesThePriceAndRedrawsAfterEach)
     auto& row = Row("pickaxe", "pickaxe_crit_chance");
     std::vector<std::tuple<int, int, bool>> seen;  // level, diamonds and the live button at each redraw
     const auto note = [&] {
-        seen.emplace_back(PerkLevel("pickaxe", "pickaxe_crit_chance"), player().PlayerState().diamonds, Live(row));
+        seen.emplace_back(PerkLevel("pickaxe", "pickaxe_crit_chance"), player().PlayerState().diamonds,
+                          Live(row));
     };
     instruments().OnStateUpdate.Subscribe(note);
     player().OnStateUpdate.Subscribe(note);
@@ -210,8 +212,8 @@ TEST_F(PerksScreenTest, ALanguageChangeWhileHiddenReTranslatesGroupsAndRowsAtOnc
 }
 
 TEST_F(PerksScreenTest, PerksWithoutASavedStateReadAsLevelZeroAndCannotBeBought) {
-    auto stored =
-        InstrumentsService::CreateInitialState(Delvik::Systems::Data::Loaders::InstrumentsLoader::LoadInstruments());
+    auto stored = InstrumentsService::CreateInitialState(
+        Delvik::Systems::Data::Loaders::InstrumentsLoader::LoadInstruments());
     stored.instrumentStates[0].perkStates[0].perkId = "retired_perk";
     stored.instrumentStates[1].instrumentId = "spade";
     PrefsService::SetSerializable(InstrumentsService::PrefInstrumentsState, stored);

@@ -30,11 +30,12 @@ void InstrumentItemController::Start() {
             if (self) self->OnUpgradeClick();
         });
     }
-    _onSettingsUpdate = Engine::ScopedSubscription(SettingsService::OnSettingsUpdate, [self](SettingsKeys key) {
-        if (!self || key != SettingsKeys::Language || !self->CanDraw()) return;
-        ApplyLanguageSetting();
-        self->UpdateItem();
-    });
+    _onSettingsUpdate =
+        Engine::ScopedSubscription(SettingsService::OnSettingsUpdate, [self](SettingsKeys key) {
+            if (!self || key != SettingsKeys::Language || !self->CanDraw()) return;
+            ApplyLanguageSetting();
+            self->UpdateItem();
+        });
 }
 
 void InstrumentItemController::OnDestroy() {

@@ -40,7 +40,8 @@ void InstrumentsController::InitItems() {
     if (!_instrumentsService) return;
     // Rows placed in the scene are placeholders.
     std::vector<Engine::SceneObject*> placeholders;
-    for (std::size_t i = 0; i < sceneObject().childCount(); ++i) placeholders.push_back(&sceneObject().child(i));
+    for (std::size_t i = 0; i < sceneObject().childCount(); ++i)
+        placeholders.push_back(&sceneObject().child(i));
     for (auto* child : placeholders) Engine::Destroy(*child);
     _itemControllers.clear();
 
@@ -97,7 +98,8 @@ void InstrumentsController::UpgradeInstrument(const Instrument& instrument, int 
     }
     // Only the next level is for sale: a level already reached is not paid twice.
     if (state->level + 1 != level) {
-        Engine::Log::Error("Instrument {} is at level {}: level {} is not for sale", instrument.id, state->level, level);
+        Engine::Log::Error("Instrument {} is at level {}: level {} is not for sale", instrument.id,
+                           state->level, level);
         return;
     }
     _playerService->RemoveGold(instrument.levels[static_cast<std::size_t>(level)].upgradeCost);

@@ -9,7 +9,8 @@
 namespace Delvik::UI::HUD::Scripts {
 
 inline void ApplyLanguageSetting() {
-    Engine::Localization::SetLanguage(Settings::Scripts::ToString(Systems::Services::SettingsService::Language()));
+    Engine::Localization::SetLanguage(
+        Settings::Scripts::ToString(Systems::Services::SettingsService::Language()));
 }
 
 }  // namespace Delvik::UI::HUD::Scripts

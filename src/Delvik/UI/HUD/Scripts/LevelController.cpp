@@ -33,6 +33,8 @@ void LevelController::SetCurrentLevel() {
     levelProgressController->SetProgress(_mapService->GetFirstAliveLayer(true));
 }
 
-void LevelController::OnDestroy() { _onStateUpdate.Reset(); }
+void LevelController::OnDestroy() {
+    _onStateUpdate.Reset();
+}
 
 }  // namespace Delvik::UI::HUD::Scripts

@@ -17,14 +17,17 @@ using Systems::Services::SettingsService;
 void LevelProgressController::Start() {
     TakeRects();
     const Engine::Handle<LevelProgressController> self(this);
-    _onSettingsUpdate = Engine::ScopedSubscription(SettingsService::OnSettingsUpdate, [self](SettingsKeys key) {
-        if (!self || key != SettingsKeys::Language) return;
-        ApplyLanguageSetting();
-        self->UpdateProgress(self->_progress);
-    });
+    _onSettingsUpdate =
+        Engine::ScopedSubscription(SettingsService::OnSettingsUpdate, [self](SettingsKeys key) {
+            if (!self || key != SettingsKeys::Language) return;
+            ApplyLanguageSetting();
+            self->UpdateProgress(self->_progress);
+        });
 }
 
-void LevelProgressController::OnDestroy() { _onSettingsUpdate.Reset(); }
+void LevelProgressController::OnDestroy() {
+    _onSettingsUpdate.Reset();
+}
 
 void LevelProgressController::TakeRects() {
     // The level display may draw before this bar's first frame.
@@ -40,7 +43,9 @@ void LevelProgressController::SetMaxProgress(int maxProgress) {
     UpdateProgress(0);
 }
 
-void LevelProgressController::SetProgress(int progress) { UpdateProgress(progress); }
+void LevelProgressController::SetProgress(int progress) {
+    UpdateProgress(progress);
+}
 
 void LevelProgressController::UpdateProgress(int progress) {
     TakeRects();
@@ -54,7 +59,8 @@ void LevelProgressController::UpdateProgress(int progress) {
     const int maximum = std::max(_maxProgress, 0);
     const int clamped = std::clamp(progress, 0, maximum);
     const float fraction =
-        maximum > 0 ? std::clamp(static_cast<float>(clamped) / static_cast<float>(maximum), 0.0f, 1.0f) : 0.0f;
+        maximum > 0 ? std::clamp(static_cast<float>(clamped) / static_cast<float>(maximum), 0.0f, 1.0f)
+                    : 0.0f;
     const float size = _minSize + (_maxSize - _minSize) * fraction;
 
     if (_barRect) {

@@ -25,9 +25,10 @@ Engine::Task<> PerkUpgradesButtonController::WaitForLevel(Engine::Handle<PerkUpg
     auto& button = *self;
     button._instrumentsService = level->InstrumentsService();
     button._playerService = level->PlayerService();
-    button._onInstrumentsUpdate = Engine::ScopedSubscription(button._instrumentsService->OnStateUpdate, [self] {
-        if (self) self->UpdateBadge();
-    });
+    button._onInstrumentsUpdate =
+        Engine::ScopedSubscription(button._instrumentsService->OnStateUpdate, [self] {
+            if (self) self->UpdateBadge();
+        });
     button._onPlayerUpdate = Engine::ScopedSubscription(button._playerService->OnStateUpdate, [self] {
         if (self) self->UpdateBadge();
     });
@@ -59,7 +60,8 @@ void PerkUpgradesButtonController::UpdateBadge() {
         const auto state = _instrumentsService->FindState(instrument);
         if (!state || !state->isAvailable) continue;
         for (const auto& perk : instrument.perks) {
-            if (Perks::Scripts::IsPerkAffordable(perk, Perks::Scripts::FindPerkState(*state, perk), diamonds)) {
+            if (Perks::Scripts::IsPerkAffordable(perk, Perks::Scripts::FindPerkState(*state, perk),
+                                                 diamonds)) {
                 affordable = true;
                 break;
             }

@@ -4,7 +4,9 @@ namespace Delvik::UI::HUD::Scripts {
 
 using namespace Engine;
 
-void ResourcesPanelAnimator::AnimateGoldAppend(int) { Pulse(goldValue, &ResourcesPanelAnimator::_goldSequence); }
+void ResourcesPanelAnimator::AnimateGoldAppend(int) {
+    Pulse(goldValue, &ResourcesPanelAnimator::_goldSequence);
+}
 
 void ResourcesPanelAnimator::AnimateDiamondAppend(int) {
     Pulse(diamondValue, &ResourcesPanelAnimator::_diamondSequence);

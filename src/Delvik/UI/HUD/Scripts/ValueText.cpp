@@ -10,12 +10,15 @@
 
 namespace Delvik::UI::HUD::Scripts::ValueText {
 
-std::string Integer(std::int64_t value) { return fmt::format("{}", value); }
+std::string Integer(std::int64_t value) {
+    return fmt::format("{}", value);
+}
 
 std::string Decimal(float value) {
     if (!std::isfinite(value)) return "0";
     // Whole values print without a fraction or an exponent, whatever their size.
-    if (value == std::trunc(value) && std::abs(value) < 1e15f) return Integer(static_cast<std::int64_t>(value));
+    if (value == std::trunc(value) && std::abs(value) < 1e15f)
+        return Integer(static_cast<std::int64_t>(value));
     return fmt::format("{}", value);
 }
 

@@ -22,12 +22,15 @@ void ItemAnimator::AnimateShow(int index) {
     if (container) container->SetLocalScale(glm::vec3(StartScale));
 
     const float delay = InitialDelay + static_cast<float>(index) * DelayBetweenItems;
-    if (container) Tweens::Scale(*container, EndScale, AnimationDuration).SetDelay(delay).SetEase(Ease::Flash);
+    if (container)
+        Tweens::Scale(*container, EndScale, AnimationDuration).SetDelay(delay).SetEase(Ease::Flash);
     if (_containerGroup) {
         Tweens::Fade(*_containerGroup, EndAlpha, AnimationDuration).SetDelay(delay).SetEase(Ease::Flash);
     }
     if (_contentGroup) {
-        Tweens::Fade(*_contentGroup, EndAlpha, AnimationDuration).SetDelay(delay + AlphaDelay).SetEase(Ease::Flash);
+        Tweens::Fade(*_contentGroup, EndAlpha, AnimationDuration)
+            .SetDelay(delay + AlphaDelay)
+            .SetEase(Ease::Flash);
     }
 }
 

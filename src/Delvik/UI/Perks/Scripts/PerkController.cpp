@@ -29,15 +29,16 @@ void PerkController::Start() {
             if (self) self->OnUpgradeClick();
         });
     }
-    _onSettingsUpdate = Engine::ScopedSubscription(SettingsService::OnSettingsUpdate, [self](SettingsKeys key) {
-        if (!self || key != SettingsKeys::Language || !self->_perk || !self->_playerState) return;
-        HUD::Scripts::ApplyLanguageSetting();
-        // Copies: Setup stores what it is given.
-        const auto perk = *self->_perk;
-        const auto player = *self->_playerState;
-        const auto state = self->_perkState;
-        self->Setup(player, state ? &*state : nullptr, perk);
-    });
+    _onSettingsUpdate =
+        Engine::ScopedSubscription(SettingsService::OnSettingsUpdate, [self](SettingsKeys key) {
+            if (!self || key != SettingsKeys::Language || !self->_perk || !self->_playerState) return;
+            HUD::Scripts::ApplyLanguageSetting();
+            // Copies: Setup stores what it is given.
+            const auto perk = *self->_perk;
+            const auto player = *self->_playerState;
+            const auto state = self->_perkState;
+            self->Setup(player, state ? &*state : nullptr, perk);
+        });
 }
 
 void PerkController::OnDestroy() {
@@ -47,8 +48,10 @@ void PerkController::OnDestroy() {
 
 void PerkController::Setup(const PlayerState& playerState, const PerkState* perkState, const Perk& perk) {
     _perk = perk;
-    if (perkState) _perkState = *perkState;
-    else _perkState.reset();
+    if (perkState)
+        _perkState = *perkState;
+    else
+        _perkState.reset();
     if (icon) icon->SetSprite(Systems::Managers::LevelDialogs::Icon(perk.icon));
     if (title) title->SetText(Engine::Localization::Get(perk.nameTerm));
     if (upgradeButton) upgradeButton->SetIcon(costIcon);
@@ -57,8 +60,10 @@ void PerkController::Setup(const PlayerState& playerState, const PerkState* perk
 
 void PerkController::UpdateState(const PlayerState& playerState, const PerkState* perkState) {
     _playerState = playerState;
-    if (perkState) _perkState = *perkState;
-    else _perkState.reset();
+    if (perkState)
+        _perkState = *perkState;
+    else
+        _perkState.reset();
     if (!_perk) return;
 
     const auto& levels = _perk->levels;
@@ -77,7 +82,7 @@ void PerkController::UpdateState(const PlayerState& playerState, const PerkState
     const auto& upcoming = levels[static_cast<std::size_t>(next)];
     if (upgradeLabel) {
         upgradeLabel->SetText(Values::Format(upgradePlaceholder, ValueText(*_perk, current.upgradedValue),
-                                           ValueText(*_perk, upcoming.upgradedValue)));
+                                             ValueText(*_perk, upcoming.upgradedValue)));
     }
     if (upgradeButton) {
         upgradeButton->SetTitle(Values::Integer(upcoming.upgradeCost));

@@ -20,14 +20,17 @@ using Systems::Services::SettingsService;
 void PerkGroupController::Awake() {
     _rect = sceneObject().GetComponent<Engine::RectTransform>();
     const Engine::Handle<PerkGroupController> self(this);
-    _onSettingsUpdate = Engine::ScopedSubscription(SettingsService::OnSettingsUpdate, [self](SettingsKeys key) {
-        if (!self || key != SettingsKeys::Language || !self->_instrument) return;
-        HUD::Scripts::ApplyLanguageSetting();
-        if (self->title) self->title->SetText(Engine::Localization::Get(self->_instrument->nameTerm));
-    });
+    _onSettingsUpdate =
+        Engine::ScopedSubscription(SettingsService::OnSettingsUpdate, [self](SettingsKeys key) {
+            if (!self || key != SettingsKeys::Language || !self->_instrument) return;
+            HUD::Scripts::ApplyLanguageSetting();
+            if (self->title) self->title->SetText(Engine::Localization::Get(self->_instrument->nameTerm));
+        });
 }
 
-void PerkGroupController::OnEnable() { AnimateRows(); }
+void PerkGroupController::OnEnable() {
+    AnimateRows();
+}
 
 void PerkGroupController::OnDestroy() {
     _rowSubscriptions.clear();
@@ -46,8 +49,10 @@ void PerkGroupController::Setup(const PlayerState& playerState, const Instrument
     }
     const Engine::Handle<PerkGroupController> self(this);
     for (const auto& perk : instrument.perks) {
-        const Systems::Data::Models::PerkState* perkState = instrumentState ? FindPerkState(*instrumentState, perk) : nullptr;
-        auto* object = Engine::Instantiate(*perkPrefab, perksContainer ? perksContainer.Get() : &sceneObject());
+        const Systems::Data::Models::PerkState* perkState =
+            instrumentState ? FindPerkState(*instrumentState, perk) : nullptr;
+        auto* object =
+            Engine::Instantiate(*perkPrefab, perksContainer ? perksContainer.Get() : &sceneObject());
         auto* row = object ? object->GetComponent<PerkController>() : nullptr;
         if (!row) {
             Engine::Log::Error("The perk row template {} has no PerkController", perkPrefab->path());
@@ -65,9 +70,11 @@ void PerkGroupController::Setup(const PlayerState& playerState, const Instrument
     AnimateRows();
 }
 
-void PerkGroupController::UpdateState(const PlayerState& playerState, const InstrumentState* instrumentState) {
+void PerkGroupController::UpdateState(const PlayerState& playerState,
+                                      const InstrumentState* instrumentState) {
     for (const auto& [perk, row] : _rows) {
-        if (row) row->UpdateState(playerState, instrumentState ? FindPerkState(*instrumentState, perk) : nullptr);
+        if (row)
+            row->UpdateState(playerState, instrumentState ? FindPerkState(*instrumentState, perk) : nullptr);
     }
 }
 

@@ -40,7 +40,8 @@ public:
 
     // A group without its instrument's state (progress out of step with the data) draws every perk as
     // level 0 and offers no purchase.
-    void Setup(const PlayerState& playerState, const InstrumentState* instrumentState, const Instrument& instrument);
+    void Setup(const PlayerState& playerState, const InstrumentState* instrumentState,
+               const Instrument& instrument);
     void UpdateState(const PlayerState& playerState, const InstrumentState* instrumentState);
 
     // The rows in perk order.

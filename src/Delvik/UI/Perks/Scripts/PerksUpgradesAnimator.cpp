@@ -9,7 +9,9 @@ namespace Delvik::UI::Perks::Scripts {
 
 using namespace Engine;
 
-void PerksUpgradesAnimator::Awake() { _rect = sceneObject().GetComponent<RectTransform>(); }
+void PerksUpgradesAnimator::Awake() {
+    _rect = sceneObject().GetComponent<RectTransform>();
+}
 
 RectTransform* PerksUpgradesAnimator::Panel() {
     // The panel starts hidden: the first show comes before this component has woken.

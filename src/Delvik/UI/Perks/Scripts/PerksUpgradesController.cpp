@@ -42,12 +42,14 @@ void PerksUpgradesController::OnEnable() {
 }
 
 Engine::Task<> PerksUpgradesController::Enable(Engine::Handle<PerksUpgradesController> self) {
-    co_await Engine::WaitUntil([self] { return !self || (self->_instrumentsService && self->_playerService); });
+    co_await Engine::WaitUntil(
+        [self] { return !self || (self->_instrumentsService && self->_playerService); });
     if (!self) co_return;
     auto& screen = *self;
-    screen._onInstrumentsUpdate = Engine::ScopedSubscription(screen._instrumentsService->OnStateUpdate, [self] {
-        if (self) self->Redraw();
-    });
+    screen._onInstrumentsUpdate =
+        Engine::ScopedSubscription(screen._instrumentsService->OnStateUpdate, [self] {
+            if (self) self->Redraw();
+        });
     screen._onPlayerUpdate = Engine::ScopedSubscription(screen._playerService->OnStateUpdate, [self] {
         if (self) self->Redraw();
     });
@@ -93,14 +95,16 @@ void PerksUpgradesController::BuildGroups() {
         auto* object = Engine::Instantiate(*perksGroupPrefab, parent);
         auto* group = object ? object->GetComponent<PerkGroupController>() : nullptr;
         if (!group) {
-            Engine::Log::Error("The perk group template {} has no PerkGroupController", perksGroupPrefab->path());
+            Engine::Log::Error("The perk group template {} has no PerkGroupController",
+                               perksGroupPrefab->path());
             if (object) Engine::Destroy(*object);
             continue;
         }
         _groups.emplace_back(instrument, group);
-        _groupSubscriptions.emplace_back(group->OnPerkUpgrade, [self](const Instrument& i, const Perk& p, int l) {
-            if (self) self->UpgradePerk(i, p, l);
-        });
+        _groupSubscriptions.emplace_back(group->OnPerkUpgrade,
+                                         [self](const Instrument& i, const Perk& p, int l) {
+                                             if (self) self->UpgradePerk(i, p, l);
+                                         });
         group->Setup(_playerService->PlayerState(), state.get(), instrument);
         object->SetActive(ShowsGroup(state.get()));
     }
