@@ -2,6 +2,7 @@
 // button over a level of the packaged data, with the perk-upgrades screen open above the bar. The map
 // is not drawn: a stand-in renderer takes it, and the show puts a little progress in place.
 #include "Delvik/Scene/Hud.h"
+#include "Delvik/Scene/Screens.h"
 #include "Delvik/Scene/Widgets.h"
 #include "Delvik/Systems/Managers/LevelManager.h"
 #include "Delvik/Systems/Rendering/IMapRenderer.h"
@@ -108,7 +109,8 @@ ENGINE_SCENE(hud, "hud") {
     area.SetOffsetMin({24, 540});
     area.SetOffsetMax({-110, -300});
     auto& perks = Delvik::Scene::BuildPerksScreen(area.sceneObject());
-    Delvik::Scene::BuildHud(canvas.sceneObject(), perks);
+    auto& settings = Delvik::Scene::BuildCanvas(scene, "Settings", 20);
+    Delvik::Scene::BuildHud(canvas.sceneObject(), perks, &Delvik::Scene::BuildSettingsDialog(settings.sceneObject()));
 
     scene.CreateObject("HudShow").AddComponent<HudShow>()->perks = &perks;
 }

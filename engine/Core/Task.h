@@ -140,6 +140,10 @@ struct WaitEntry {
 
 }  // namespace detail
 
+// While alive, waits started on this thread carry `token` instead of the running routine's: a flow that
+// must outlive its caller starts under an empty token, a group of flows under their own.
+using FlowScope = detail::AmbientTokenScope;
+
 // Drives every suspended wait. The frame loop calls Tick once per frame.
 class Scheduler {
 public:

@@ -1,5 +1,7 @@
 #include "sdk/Android/DesktopDevice.h"
 
+#include "sdk/Android/BannerPlugin.h"
+
 #include "engine/Core/Log.h"
 #include "sdk/Android/Java.h"
 #include "sdk/Device/Profile.h"
@@ -150,6 +152,8 @@ void DesktopDevice::Install() {
         effect.staticFields["DEFAULT_AMPLITUDE"] = {[]() -> JavaValue { return DefaultAmplitude; }};
         effect.staticMethods.push_back({"createOneShot", {JavaType::Long, JavaType::Int}, &CreateOneShot});
         JavaVM::RegisterClass(std::move(effect));
+
+        BannerPlugin::Install();
     });
 }
 
@@ -166,6 +170,7 @@ std::vector<std::string> DesktopDevice::ServiceRequests() {
 }
 
 void DesktopDevice::ResetForTests() {
+    BannerPlugin::ResetForTests();
     auto& r = TheRecord();
     std::lock_guard lock(r.mutex);
     r.vibrations.clear();

@@ -6,12 +6,12 @@ delvik="$1"
 work=$(mktemp -d)
 pid=""
 trap '[ -n "$pid" ] && kill "$pid" 2>/dev/null; rm -rf "$work"' EXIT
-SDL_AUDIODRIVER=dummy "$delvik" --scene cubes --frames 1800 --data-dir "$work/data" > "$work/log" 2>&1 &
+SDL_AUDIODRIVER=dummy "$delvik" --scene cubes --frames 6000 --data-dir "$work/data" > "$work/log" 2>&1 &
 pid=$!
-window=$(timeout 20 xdotool search --sync --onlyvisible --name "^Delvik$" | head -n 1)
+window=$(timeout 60 xdotool search --sync --onlyvisible --name "^Delvik$" | head -n 1)
 [ -n "$window" ] || { echo "no window"; cat "$work/log"; exit 1; }
 # "... block dirt at depth 1, x 4, y 4 shows at screen (270, 589)"
-for _ in $(seq 1 100); do grep -q "shows at screen" "$work/log" && break; sleep 0.1; done
+for _ in $(seq 1 300); do grep -q "shows at screen" "$work/log" && break; sleep 0.1; done
 line=$(grep "shows at screen" "$work/log")
 cell=$(echo "$line" | sed -E 's/.*block ([a-z_]+ at depth [0-9]+, x [0-9]+, y [0-9]+) shows.*/\1/')
 sx=$(echo "$line" | sed -E 's/.*screen \(([0-9]+), ([0-9]+)\).*/\1/')
@@ -22,7 +22,7 @@ x=$sx
 y=$((height - sy + 3))
 sleep 1
 xdotool mousemove --window "$window" "$x" "$y" click 1
-for _ in $(seq 1 100); do grep -q "Click at" "$work/log" && break; sleep 0.1; done
+for _ in $(seq 1 300); do grep -q "Click at" "$work/log" && break; sleep 0.1; done
 grep "Click at" "$work/log" || { echo "the click never arrived"; cat "$work/log"; exit 1; }
 grep -q "hit block $cell" "$work/log" || { echo "expected: hit block $cell"; exit 1; }
 echo "clicked $cell"

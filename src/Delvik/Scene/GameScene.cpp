@@ -1,7 +1,15 @@
 // The game's main scene: the map camera and light, the map renderer, the managers, the advertising
 // driver, the heads-up canvas with its widgets, and the level that brings them together.
 #include "Delvik/Scene/Hud.h"
+#include "Delvik/Scene/Screens.h"
 #include "Delvik/Scene/Widgets.h"
+#include "Delvik/Systems/Instruments/Anvil.h"
+#include "Delvik/Systems/Instruments/Pickaxe.h"
+#include "Delvik/Systems/Instruments/Shovel.h"
+#include "Delvik/Systems/Instruments/Stickman.h"
+#include "Delvik/Systems/Instruments/TNT.h"
+#include "Delvik/Systems/Interaction/BlockDestroyInteractor.h"
+#include "Delvik/Systems/Interaction/BoostsInteractor.h"
 #include "Delvik/Systems/Managers/AdsManager.h"
 #include "Delvik/Systems/Managers/LevelManager.h"
 #include "Delvik/Systems/Rendering/CameraController.h"
@@ -15,6 +23,8 @@
 #include "engine/UI/RectTransform.h"
 
 #include <glm/glm.hpp>
+
+#include <string>
 
 ENGINE_SCENE(game, "game") {
     using namespace Delvik::Systems;
@@ -39,9 +49,9 @@ ENGINE_SCENE(game, "game") {
     perksArea.Stretch();
     perksArea.SetOffsetMax({0, -270});
     auto& perks = Delvik::Scene::BuildPerksScreen(perksArea.sceneObject());
-    Delvik::Scene::BuildHud(hud.sceneObject(), perks);
+    Delvik::Scene::BuildHud(hud.sceneObject(), perks, &Delvik::Scene::BuildSettingsDialog(dialogs.sceneObject()));
 
-    Delvik::Scene::BuildBoosterBanner(hud.sceneObject(), -290);
+    auto& boosterBanner = Delvik::Scene::BuildBoosterBanner(hud.sceneObject(), -290);
     auto& countdown = Delvik::Scene::BuildAdvCountdown(hud.sceneObject());
     auto* countdownRect = countdown.sceneObject().GetComponent<Engine::RectTransform>();
     countdownRect->SetAnchors({1, 1}, {1, 1});
@@ -60,4 +70,20 @@ ENGINE_SCENE(game, "game") {
     auto* level = scene.CreateObject("LevelManager").AddComponent<Managers::LevelManager>();
     level->mapRenderer = mapRenderer;
     level->cameraController = cameraController;
+
+    // Each instrument keeps its instances under its own object.
+    scene.CreateObject("Pickaxe").AddComponent<Instruments::Pickaxe>();
+    scene.CreateObject("Shovel").AddComponent<Instruments::Shovel>();
+    scene.CreateObject("Anvil").AddComponent<Instruments::Anvil>();
+    scene.CreateObject("TNT").AddComponent<Instruments::TNT>();
+    scene.CreateObject("Stickman").AddComponent<Instruments::Stickman>();
+    auto& interactors = scene.CreateObject("BlockInteractors");
+    interactors.AddComponent<Interaction::BlockDestroyInteractor>();
+    auto* boosts = interactors.AddComponent<Interaction::BoostsInteractor>();
+    boosts->boosterTimer = &boosterBanner;
+    boosts->showRewarded = [](std::string type) -> Engine::Task<bool> {
+        const auto driver = Managers::AdsManager::Instance();
+        if (!driver) co_return false;
+        co_return co_await driver->ShowRewarded(std::move(type));
+    };
 }

@@ -248,7 +248,7 @@ void BuildLevelBar(SceneObject& canvas, Hud& hud) {
     });
 }
 
-void BuildSettingsButton(SceneObject& canvas, Hud& hud, Handle<Component> dialog) {
+void BuildSettingsButton(SceneObject& canvas, Hud& hud, Handle<UI::Settings::Scripts::SettingsDialogController> dialog) {
     auto& gear = Node(canvas, "SettingsButton", {1, 1}, {1, 1}, {1, 1}, {-24, -40}, {130, 130});
     Assemble(gear.sceneObject(), [&](SceneObject& o) {
         Picture(gear, "UI/Icons/Settings", false, true);
@@ -349,7 +349,8 @@ PerksUpgradesController& BuildPerksScreen(SceneObject& area) {
     return *screen;
 }
 
-Hud BuildHud(SceneObject& canvas, PerksUpgradesController& perks, Handle<Component> settingsDialog) {
+Hud BuildHud(SceneObject& canvas, PerksUpgradesController& perks,
+             Handle<UI::Settings::Scripts::SettingsDialogController> settingsDialog) {
     Hud hud;
     BuildResources(canvas, hud);
     BuildLevelBar(canvas, hud);

@@ -29,8 +29,8 @@ struct Hud {
 // The perk-upgrades screen filling `area` (hidden until shown).
 UI::Perks::Scripts::PerksUpgradesController& BuildPerksScreen(Engine::SceneObject& area);
 // Counters, level bar, settings button, instrument bar and perks button on `canvas`. The settings
-// button opens `settingsDialog` (a component that is an ISettingsDialog), the perks button `perks`.
+// button opens `settingsDialog`, the perks button `perks`.
 Hud BuildHud(Engine::SceneObject& canvas, UI::Perks::Scripts::PerksUpgradesController& perks,
-             Engine::Handle<Engine::Component> settingsDialog = nullptr);
+             Engine::Handle<UI::Settings::Scripts::SettingsDialogController> settingsDialog = nullptr);
 
 }  // namespace Delvik::Scene

@@ -2,7 +2,12 @@
 // "Instruments/Textures/<id>" (left half of the texture: handle or body, right half: head). Each root has
 // a box collider, a rigid body and a renderer with a material of its own, whose main texture the
 // instrument replaces per level. The falling instruments and the stickman fall under gravity; the
-// pickaxe hangs where it is put for its swing.
+// pickaxe hangs where it is put for its swing. The pickaxe and the stickman carry an animator whose clips
+// raise the instruments' events through an AnimationEventStub.
+#include "Delvik/Systems/Instruments/AnimationEventStub.h"
+#include "engine/Animation/AnimationClip.h"
+#include "engine/Animation/Animator.h"
+#include "engine/Core/Scene.h"
 #include "engine/Core/SceneObject.h"
 #include "engine/Core/Template.h"
 #include "engine/Physics/BoxCollider.h"
@@ -93,15 +98,76 @@ const std::shared_ptr<Mesh>& StickmanMesh() {
     return mesh;
 }
 
+using Engine::AnimatedProperty;
+using Engine::AnimationClip;
+using Engine::AnimatorController;
+using Engine::AnimatorTransition;
+using Delvik::Systems::Instruments::AnimationEventStub;
+
+// A clip event that the stub hands on under `name`.
+void AddStubEvent(AnimationClip& clip, float time, const char* name) {
+    clip.AddEvent(time, AnimationEventStub::DispatchFunction, name);
+}
+
+// Idle, then on "Pick" one swing about the handle's end: "TakeDamage" as the head meets the block, "Hide"
+// at the end of the follow-through.
+const std::shared_ptr<const AnimatorController>& PickaxeController() {
+    static const auto controller = [] {
+        auto idle = std::make_shared<AnimationClip>("PickaxeIdle", 0.1f, true);
+        auto swing = std::make_shared<AnimationClip>("PickaxeSwing", 0.32f, false);
+        swing->AddCurve("", AnimatedProperty::LocalEulerAngles,
+                        {{0.0f, {0, 0, 60}}, {0.12f, {0, 0, 75}}, {0.2f, {0, 0, -35}}, {0.32f, {0, 0, -20}}});
+        AddStubEvent(*swing, 0.2f, "TakeDamage");
+        AddStubEvent(*swing, 0.32f, "Hide");
+        auto c = std::make_shared<AnimatorController>();
+        c->AddState("Idle", idle).AddState("Swing", swing).AddTrigger("Pick");
+        c->AddTransition(AnimatorTransition{.from = "", .to = "Swing", .conditions = {{"Pick"}}, .canTransitionToSelf = true});
+        c->AddTransition(AnimatorTransition{.from = "Swing", .to = "Idle", .conditions = {}, .hasExitTime = true, .exitTime = 1.0f});
+        return std::shared_ptr<const AnimatorController>(std::move(c));
+    }();
+    return controller;
+}
+
+// Idle, a walk cycle while "IsWalking", and a dig on "Digging" whose blow raises "TakeDamage". Only the
+// scale moves: the stickman's position and heading are the game's.
+const std::shared_ptr<const AnimatorController>& StickmanController() {
+    static const auto controller = [] {
+        using Condition = Engine::AnimatorCondition;
+        auto idle = std::make_shared<AnimationClip>("StickmanIdle", 1.0f, true);
+        idle->AddCurve("", AnimatedProperty::LocalScale, {{0.0f, {1, 1, 1}}, {0.5f, {1, 0.97f, 1}}, {1.0f, {1, 1, 1}}});
+        auto walk = std::make_shared<AnimationClip>("StickmanWalk", 0.5f, true);
+        walk->AddCurve("", AnimatedProperty::LocalScale,
+                       {{0.0f, {1, 1, 1}}, {0.25f, {0.96f, 1.05f, 1}}, {0.5f, {1, 1, 1}}});
+        auto dig = std::make_shared<AnimationClip>("StickmanDig", 0.6f, false);
+        dig->AddCurve("", AnimatedProperty::LocalScale,
+                      {{0.0f, {1, 1, 1}}, {0.3f, {1.05f, 1.08f, 1}}, {0.4f, {1.1f, 0.85f, 1}}, {0.6f, {1, 1, 1}}});
+        AddStubEvent(*dig, 0.4f, "TakeDamage");
+        auto c = std::make_shared<AnimatorController>();
+        c->AddState("Idle", idle).AddState("Walk", walk).AddState("Dig", dig);
+        c->AddBool("IsWalking").AddTrigger("Digging");
+        c->AddTransition(AnimatorTransition{.from = "Idle", .to = "Walk", .conditions = {{"IsWalking"}}});
+        c->AddTransition(AnimatorTransition{.from = "Dig", .to = "Walk", .conditions = {{"IsWalking"}}, .hasExitTime = true});
+        c->AddTransition(
+            AnimatorTransition{.from = "Walk", .to = "Idle", .conditions = {{"IsWalking", Condition::Mode::IfNot}}});
+        c->AddTransition(AnimatorTransition{.from = "Idle", .to = "Dig", .conditions = {{"Digging"}}});
+        c->AddTransition(AnimatorTransition{.from = "Dig", .to = "Idle", .conditions = {}, .hasExitTime = true, .exitTime = 1.0f});
+        return std::shared_ptr<const AnimatorController>(std::move(c));
+    }();
+    return controller;
+}
+
 struct Spec {
     const char* id;
     const std::shared_ptr<Mesh>& (*mesh)();
     glm::vec3 colliderCenter;
     glm::vec3 colliderSize;
     bool falls;
+    const std::shared_ptr<const AnimatorController>& (*controller)() = nullptr;
 };
 
 void Build(Engine::SceneObject& root, const Spec& s) {
+    // A tap goes through an instrument to the block behind it; contacts are box overlaps, on all layers.
+    root.SetLayer(Engine::Scene::IgnoreRaycastLayer);
     root.AddComponent<Engine::MeshFilter>(s.mesh());
     auto material = std::make_shared<Engine::Material>(Engine::Shader::Lit());
     material->name = s.id;
@@ -113,15 +179,19 @@ void Build(Engine::SceneObject& root, const Spec& s) {
         body->SetUseGravity(false);
         body->SetKinematic(true);
     }
+    if (s.controller) {
+        root.AddComponent<Engine::Animator>()->SetController(s.controller());
+        root.AddComponent<AnimationEventStub>();
+    }
 }
 
 // Colliders narrower than a cell, so a falling instrument lands on one block, and at least half a unit
 // tall, so the probe half a unit below reaches the block it rests on.
-const Spec Pickaxe{"pickaxe", PickaxeMesh, {0, 0, 0}, {0.8f, 0.9f, 0.14f}, false};
+const Spec Pickaxe{"pickaxe", PickaxeMesh, {0, 0, 0}, {0.8f, 0.9f, 0.14f}, false, PickaxeController};
 const Spec Shovel{"shovel", ShovelMesh, {0, 0, 0}, {0.36f, 1.0f, 0.1f}, true};
 const Spec Anvil{"anvil", AnvilMesh, {0, -0.04f, 0}, {0.6f, 0.46f, 0.4f}, true};
 const Spec Tnt{"tnt", TntMesh, {0, 0, 0}, {0.6f, 0.6f, 0.6f}, true};
-const Spec Stickman{"stickman", StickmanMesh, {0, 0, 0}, {0.3f, 0.86f, 0.24f}, true};
+const Spec Stickman{"stickman", StickmanMesh, {0, 0, 0}, {0.3f, 0.86f, 0.24f}, true, StickmanController};
 
 }  // namespace
 }  // namespace Delvik::Scene

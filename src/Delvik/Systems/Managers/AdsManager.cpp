@@ -78,12 +78,12 @@ Engine::Task<> AdsManager::StartAdsInterval(Engine::Handle<AdsManager> self) {
 // The flows run outside the caller's routine: a caller that goes away while the advertisement is up
 // must not leave the game paused.
 Engine::Task<bool> AdsManager::ShowInter() {
-    const Engine::detail::AmbientTokenScope detached{Engine::CancellationToken{}};
+    const Engine::FlowScope detached{Engine::CancellationToken{}};
     return ShowInterFlow();
 }
 
 Engine::Task<bool> AdsManager::ShowRewarded(std::string type) {
-    const Engine::detail::AmbientTokenScope detached{Engine::CancellationToken{}};
+    const Engine::FlowScope detached{Engine::CancellationToken{}};
     return ShowRewardedFlow(std::move(type));
 }
 

@@ -4,6 +4,7 @@
 // Components that need the level find it with FindOnScene (or WaitForLevel) and take the services only
 // once IsInitialized is true.
 #include "Delvik/Systems/Constants/SettingsKeys.h"
+#include "Delvik/Systems/Interaction/ILevelManager.h"
 #include "engine/Core/Component.h"
 #include "engine/Core/Event.h"
 #include "engine/Core/Handle.h"
@@ -37,7 +38,8 @@ namespace Delvik::Systems::Managers {
 
 class MapVisibilityManager;
 
-class LevelManager : public Engine::Component {
+// The instruments and the block interactors know it through Interaction::ILevelManager.
+class LevelManager : public Interaction::ILevelManager {
 public:
     static constexpr const char* PrefIsFirstLaunch = "is_first_launch";
     static constexpr const char* PrefIsAppReviewed = "is_app_reviewed";
@@ -54,17 +56,19 @@ public:
     ~LevelManager() override;
 
     // False until the start-up has finished; never goes back to false.
-    bool IsInitialized() const { return _isInitialized; }
+    bool IsInitialized() const override { return _isInitialized; }
 
     // Set once, by the start-up, before its waits; empty until then.
-    const std::shared_ptr<Services::MapService>& MapService() const { return _mapService; }
+    const std::shared_ptr<Services::MapService>& MapService() const override { return _mapService; }
     const std::shared_ptr<MapVisibilityManager>& VisibilityManager() const { return _visibilityManager; }
-    const std::shared_ptr<Interaction::MapInteractionService>& InteractionService() const {
+    const std::shared_ptr<Interaction::MapInteractionService>& InteractionService() const override {
         return _interactionService;
     }
-    const std::shared_ptr<Services::InstrumentsService>& InstrumentsService() const { return _instrumentsService; }
-    const std::shared_ptr<Services::PlayerService>& PlayerService() const { return _playerService; }
-    const std::shared_ptr<Services::BoostersService>& BoostersService() const { return _boostersService; }
+    const std::shared_ptr<Services::InstrumentsService>& InstrumentsService() const override {
+        return _instrumentsService;
+    }
+    const std::shared_ptr<Services::PlayerService>& PlayerService() const override { return _playerService; }
+    const std::shared_ptr<Services::BoostersService>& BoostersService() const override { return _boostersService; }
     const std::shared_ptr<Services::AutoSaveService>& AutoSaveService() const { return _autoSaveService; }
 
     // The scene's level; throws std::runtime_error(failureMessage) when there is none.

@@ -13,7 +13,7 @@ struct XAppReviewHook {
 };
 
 void XAppReview::Init() {
-    Engine::detail::AmbientTokenScope flows(_flows.Token());
+    Engine::FlowScope flows(_flows.Token());
     InitFlow().Forget();
 }
 

@@ -17,7 +17,7 @@ struct XMessagingHook {
 };
 
 void XMessaging::Init() {
-    Engine::detail::AmbientTokenScope flows(_flows.Token());
+    Engine::FlowScope flows(_flows.Token());
     InitFlow().Forget();
 }
 

@@ -240,9 +240,13 @@ TEST_P(ReviewTimerTest, PausesForTheRequestResumesAlwaysAndRemembersOnlyASuccess
     EXPECT_TRUE(OnDisk(LevelManager::PrefIsAppReviewed).is_null()) << "nothing is flushed by the review";
 
     // The next start asks again only when the review did not go through.
+    // Counted by the request's outcome: the stand-in may finish a launch within the frame that asked
+    // for it, so a pause can begin and end between two samples.
     DestroyLevel(level);
     StartedLevel();
-    EXPECT_EQ(PauseEpisodes(15.0), GetParam().reviewed ? 0 : 1);
+    world.log().Clear();
+    PumpSeconds(15.0);
+    EXPECT_EQ(world.log().CountContaining("Review: launch failed"), GetParam().reviewed ? 0 : 1);
     EXPECT_FALSE(game->IsPaused());
 }
 

@@ -1,5 +1,6 @@
 #include "Delvik/UI/HUD/HudFixture.h"
 
+#include "Delvik/Scene/Screens.h"
 #include "Delvik/Systems/Services/SettingsService.h"
 #include "Delvik/UI/HUD/Scripts/LevelProgressController.h"
 #include "Delvik/UI/HUD/Scripts/ResourcesPanelAnimator.h"
@@ -146,18 +147,17 @@ TEST_F(HeadsUpTest, ALanguageChangeReTranslatesTheLevelCaptionOnly) {
 }
 
 TEST_F(HeadsUpTest, TheSettingsButtonOpensItsDialogFromTheFirstFrame) {
-    struct Dialog : Engine::Component, ISettingsDialog {
-        int shown = 0;
-        void Show() override { ++shown; }
-    };
-    auto* dialog = world.scene().CreateObject("Settings").AddComponent<Dialog>();
+    auto& dialogs = Delvik::Scene::BuildCanvas(world.scene(), "Dialogs", 10);
+    auto& dialog = Delvik::Scene::BuildSettingsDialog(dialogs.sceneObject());
     perks = &Delvik::Scene::BuildPerksScreen(*canvas);
-    hud = Delvik::Scene::BuildHud(*canvas, *perks, dialog);
+    hud = Delvik::Scene::BuildHud(*canvas, *perks, &dialog);
     world.Step();
+    ASSERT_FALSE(dialog.sceneObject().activeInHierarchy());
     Click(*hud.settingsButton);
-    EXPECT_EQ(dialog->shown, 1) << "no level is needed";
+    EXPECT_TRUE(dialog.sceneObject().activeInHierarchy()) << "no level is needed";
 
-    hud.settingsButton->settingsDialogController = hud.resources;  // not a settings dialog
+    dialog.Close();
+    hud.settingsButton->settingsDialogController = nullptr;
     Click(*hud.settingsButton);
     EXPECT_TRUE(world.log().Contains("has no settings dialog to show"));
 }

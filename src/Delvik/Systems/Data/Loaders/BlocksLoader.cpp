@@ -5,8 +5,11 @@
 #include "engine/Audio/AudioClip.h"
 #include "engine/Core/Template.h"
 #include "engine/Render/Texture.h"
+#include "engine/UI/Sprite.h"
 
 #include <algorithm>
+#include <string>
+#include <unordered_map>
 
 namespace Delvik::Systems::Data::Loaders {
 using namespace Models;
@@ -27,6 +30,10 @@ AssetCache<const Engine::Template*>& BlockPrefabs() {
 AssetCache<std::shared_ptr<Engine::AudioClip>>& BlockSfx() {
     static AssetCache<std::shared_ptr<Engine::AudioClip>> cache(BlocksLoader::SfxPath, &Engine::AudioClip::Load);
     return cache;
+}
+std::unordered_map<std::string, std::shared_ptr<Engine::Sprite>>& BlockIcons() {
+    static std::unordered_map<std::string, std::shared_ptr<Engine::Sprite>> icons;
+    return icons;
 }
 }  // namespace
 
@@ -56,7 +63,18 @@ std::shared_ptr<Engine::Texture> BlocksLoader::GetTexture(std::string_view name)
 const Engine::Template* BlocksLoader::GetPrefab(std::string_view name) { return BlockPrefabs().Get(name); }
 std::shared_ptr<Engine::AudioClip> BlocksLoader::GetSfx(std::string_view name) { return BlockSfx().Get(name); }
 
+std::shared_ptr<Engine::Sprite> BlocksLoader::GetIcon(std::string_view name) {
+    auto& icons = BlockIcons();
+    if (auto it = icons.find(std::string(name)); it != icons.end()) return it->second;
+    std::shared_ptr<Engine::Sprite> icon;
+    if (const auto texture = GetTexture(name)) {
+        icon = Engine::Sprite::FromTexture(*texture, glm::vec4(0.0f), IconPixelsPerUnit, glm::vec2(0.5f));
+    }
+    return icons.emplace(std::string(name), std::move(icon)).first->second;
+}
+
 void BlocksLoader::ResetCaches() {
+    BlockIcons().clear();
     BlockTypes().clear();
     BlockTextures().Clear();
     BlockPrefabs().Clear();

@@ -11,6 +11,7 @@
 
 namespace Engine {
 class AudioClip;
+class Sprite;
 class Template;
 class Texture;
 }  // namespace Engine
@@ -36,6 +37,9 @@ public:
     static std::shared_ptr<Engine::Texture> GetTexture(std::string_view name);
     static const Engine::Template* GetPrefab(std::string_view name);
     static std::shared_ptr<Engine::AudioClip> GetSfx(std::string_view name);
+    // An image of the whole block texture, pivot at its centre; none for a name without a texture.
+    static std::shared_ptr<Engine::Sprite> GetIcon(std::string_view name);
+    static constexpr float IconPixelsPerUnit = 100.0f;
 
     // Empties the table and the asset caches in place, so held references stay valid (tests).
     static void ResetCaches();

@@ -1,6 +1,13 @@
 #pragma once
 #include "Delvik/Systems/Data/Models/Booster.h"
 
+#include <memory>
+#include <string_view>
+
+namespace Engine {
+class Sprite;
+}
+
 namespace Delvik::Systems::Data::Loaders {
 
 class BoostersLoader {
@@ -10,6 +17,9 @@ public:
 
     // Read anew on every call.
     static Models::BoostersData LoadBoosters();
+
+    // Icons by name, cached for the process; none when the package has no such icon.
+    static std::shared_ptr<Engine::Sprite> GetIcon(std::string_view name);
 
     static void ResetCaches();
 };

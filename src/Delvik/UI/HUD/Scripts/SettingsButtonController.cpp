@@ -19,7 +19,7 @@ void SettingsButtonController::Awake() {
 }
 
 void SettingsButtonController::ShowSettings() {
-    auto* dialog = dynamic_cast<ISettingsDialog*>(settingsDialogController.Get());
+    auto* dialog = settingsDialogController.Get();
     if (!dialog) {
         Engine::Log::Error("The settings button {} has no settings dialog to show", name());
         return;

@@ -14,7 +14,7 @@ struct XRemoteConfigHook {
 };
 
 void XRemoteConfig::Init() {
-    Engine::detail::AmbientTokenScope flows(_flows.Token());
+    Engine::FlowScope flows(_flows.Token());
     InitFlow().Forget();
 }
 

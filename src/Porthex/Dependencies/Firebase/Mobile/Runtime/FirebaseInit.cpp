@@ -13,7 +13,7 @@
 namespace Porthex::Dependencies::Firebase::Mobile::Runtime {
 
 void FirebaseInit::Init() {
-    Engine::detail::AmbientTokenScope flows(_flows.Token());
+    Engine::FlowScope flows(_flows.Token());
     InitAsync().Forget();
 }
 

@@ -1,0 +1,122 @@
+#include "Delvik/Systems/Instruments/InstrumentsFixture.h"
+#include "Delvik/Systems/Instruments/Stickman.h"
+
+#include <gtest/gtest.h>
+
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace Testing {
+namespace {
+
+using Delvik::Systems::Instruments::Stickman;
+
+class StickmanTest : public InstrumentsFixture {
+protected:
+    Stickman& StartCrew(float value, float count) {
+        Data("stickman").value = value;
+        Data("stickman").perks["stickman_count"] = count;
+        StartLevel();
+        auto& crew = Add<Stickman>("Stickman");
+        world.Step(2);
+        return crew;
+    }
+    // A position inside the cell span of `depth`.
+    static glm::vec3 At(int depth, float x, float y) { return {x, -static_cast<float>(depth) - 0.07f, y}; }
+};
+
+TEST_F(StickmanTest, TheCrewComesWithThePurchaseAndGrowsWithItsCount) {
+    auto& crew = StartCrew(0.0f, 3.0f);
+    EXPECT_TRUE(crew.InstrumentObjects().empty());
+    Upgrade("stickman");
+    EXPECT_EQ(crew.InstrumentObjects().size(), 3u);
+    UpgradePerk("stickman", "stickman_count");
+    EXPECT_EQ(crew.InstrumentObjects().size(), 4u);
+    // Any other change places no one more.
+    Upgrade("pickaxe");
+    EXPECT_EQ(crew.InstrumentObjects().size(), 4u);
+    EXPECT_EQ(crew.ActiveInstruments().size(), 4u);
+}
+
+TEST_F(StickmanTest, TargetChoice) {
+    struct Case {
+        const char* name;
+        std::vector<Cell> dead;
+        glm::vec3 position;
+        std::optional<Cell> target;
+    };
+    auto layer = [](int z) {
+        std::vector<Cell> cells;
+        for (int x = 0; x < 3; ++x)
+            for (int y = 0; y < 3; ++y) cells.push_back({z, x, y});
+        return cells;
+    };
+    auto join = [](std::vector<Cell> a, const std::vector<Cell>& b) {
+        a.insert(a.end(), b.begin(), b.end());
+        return a;
+    };
+    auto layer0But22 = layer(0);
+    layer0But22.pop_back();  // 0,2,2 stays alive
+    for (const auto& c : std::vector<Case>{
+             {"nearest on its own layer", layer(0), At(1, 0.2f, 1.9f), Cell{1, 0, 2}},
+             {"the layer above when strictly nearer", join(layer0But22, {{1, 2, 2}}), At(1, 2.0f, 2.0f), Cell{0, 2, 2}},
+             {"its own layer on a tie", layer0But22, At(1, 2.0f, 2.0f), Cell{1, 2, 2}},
+             {"the layer below when both are empty", join(layer(0), layer(1)), At(1, 1.0f, 1.0f), Cell{2, 1, 1}},
+             {"none when the block is out of reach", join(layer(3), layer(4)), At(4, 1.0f, 1.0f), std::nullopt},
+         }) {
+        SCOPED_TRACE(c.name);
+        auto& crew = StartCrew(1.0f, 1.0f);
+        for (const auto& d : c.dead) Kill(d.depth, d.x, d.y);
+        const auto found = crew.FindNextTargetFor(c.position);
+        ASSERT_EQ(found.has_value(), c.target.has_value());
+        if (found) {
+            EXPECT_EQ((Cell{found->Depth, found->X, found->Y}), *c.target);
+            EXPECT_EQ(found->Position, glm::vec3(c.target->x, -c.target->depth, c.target->y));
+        }
+        NextCase();
+    }
+}
+
+TEST_F(StickmanTest, AStickmanWalksToItsTargetFacesItAndDigs) {
+    auto& crew = StartCrew(1.0f, 1.0f);
+    ClearPlayed();
+    const auto alive = AliveCount();
+    ASSERT_TRUE(world.StepUntil(
+        [&] {
+            for (const auto& s : level->mapService->CurrentState()->blockStates)
+                if (s.isAlive && s.health < BlockHealth) return true;
+            return AliveCount() < alive;
+        },
+        1200));
+    const auto played = Played();
+    EXPECT_NE(std::find(played.begin(), played.end(), std::make_pair(SfxName(SfxKey::Click), 0.6f)), played.end());
+    EXPECT_EQ(crew.InstrumentObjects().size(), 1u);
+}
+
+TEST_F(StickmanTest, ATargetedBlockDestroyedByAnythingMayPayExtraDiamonds) {
+    struct Case {
+        float extra;
+        int diamonds;
+        std::size_t labels;
+    };
+    for (const auto& c : std::vector<Case>{{2.5f, 2, 1}, {0.5f, 0, 0}}) {
+        SCOPED_TRACE(c.extra);
+        Data("stickman").perks["stickman_diamond_chance"] = 1.0f;
+        Data("stickman").perks["stickman_diamond_extra"] = c.extra;
+        auto& crew = StartCrew(1.0f, 1.0f);
+        auto& stickman = *crew.InstrumentObjects().front();
+        ASSERT_TRUE(world.StepUntil([&] { return crew.TargetOf(stickman).has_value(); }, 60));
+        const auto target = *crew.TargetOf(stickman);
+        const auto labels = LabelCount();
+        // A blow from elsewhere, as the pickaxe's would be.
+        level->interactionService->ApplyDamage(100.0f, target.Depth, target.X, target.Y);
+        EXPECT_EQ(Diamonds(), c.diamonds);
+        EXPECT_EQ(LabelCount() - labels, c.labels);
+        EXPECT_FALSE(crew.TargetOf(stickman));
+        NextCase();
+    }
+}
+
+}  // namespace
+}  // namespace Testing

@@ -1,0 +1,188 @@
+#include "sdk/AppLovinMax/MaxSdk.h"
+
+#include "SdkTest.h"
+#include "sdk/Android/BannerPlugin.h"
+#include "sdk/Android/Java.h"
+
+#include <fmt/format.h>
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <mutex>
+#include <string>
+#include <vector>
+
+namespace {
+
+using namespace Sdk::AppLovinMax;
+using Sdk::Device::Profile;
+using Sdk::Device::Worker;
+using testing::ElementsAre;
+
+// What the SDK raised, and whether anything came on the test's own thread.
+struct Heard {
+    std::mutex mutex;
+    std::vector<std::string> events;
+    bool onCallerThread = false;
+    void Add(std::string e) {
+        std::lock_guard lock(mutex);
+        if (!Worker::IsWorkerThread()) onCallerThread = true;
+        events.push_back(std::move(e));
+    }
+};
+
+class MaxSdkTest : public Testing::SdkTest {
+protected:
+    MaxSdkTest() { MaxSdk::ResetForTests(); }
+    ~MaxSdkTest() override {
+        subscriptions.clear();
+        Worker::ResetForTests();
+        MaxSdk::ResetForTests();
+    }
+
+    template <typename Events>
+    void Listen(const std::string& kind) {
+        auto info = [this, kind](const char* what) {
+            return [this, kind, what](const std::string& unit, const AdInfo& i) {
+                heard.Add(fmt::format("{}.{}({},{},{},{})", kind, what, unit, i.AdFormat, i.NetworkName, i.Revenue));
+            };
+        };
+        subscriptions.emplace_back(Events::OnAdLoadedEvent, info("loaded"));
+        subscriptions.emplace_back(Events::OnAdLoadFailedEvent, [this, kind](const std::string& unit, const ErrorInfo& e) {
+            heard.Add(fmt::format("{}.loadFailed({},{},{})", kind, unit, e.Code, e.Message));
+        });
+        subscriptions.emplace_back(Events::OnAdDisplayedEvent, info("displayed"));
+        subscriptions.emplace_back(Events::OnAdHiddenEvent, info("hidden"));
+        subscriptions.emplace_back(Events::OnAdRevenuePaidEvent, info("revenue"));
+        subscriptions.emplace_back(Events::OnAdDisplayFailedEvent,
+                                   [this, kind](const std::string& unit, const ErrorInfo& e, const AdInfo&) {
+                                       heard.Add(fmt::format("{}.displayFailed({},{})", kind, unit, e.Code));
+                                   });
+        if constexpr (requires { Events::OnAdReceivedRewardEvent; })
+            subscriptions.emplace_back(Events::OnAdReceivedRewardEvent,
+                                       [this, kind](const std::string&, const Reward& r, const AdInfo&) {
+                                           heard.Add(fmt::format("{}.reward({},{})", kind, r.Label, r.Amount));
+                                       });
+    }
+
+    Heard heard;
+    std::vector<SdkSubscription> subscriptions;
+};
+
+TEST_F(MaxSdkTest, InitialisationAnswersOnTheSdksThreadOrNeverAsTheDeviceSays) {
+    bool initialisedOnWorker = false;
+    subscriptions.emplace_back(MaxSdkCallbacks::OnSdkInitializedEvent, [&](const SdkConfiguration& c) {
+        initialisedOnWorker = Worker::IsWorkerThread() && c.IsSuccessfullyInitialized;
+    });
+    MaxSdk::InitializeSdk();
+    Worker::WaitIdle();
+    EXPECT_TRUE(MaxSdk::IsInitialized());
+    EXPECT_TRUE(initialisedOnWorker);
+
+    MaxSdk::ResetForTests();
+    Profile::Set({{"appLovin", {{"initialises", false}}}});
+    MaxSdk::InitializeSdk();
+    Worker::WaitIdle();
+    EXPECT_FALSE(MaxSdk::IsInitialized());
+}
+
+TEST_F(MaxSdkTest, TheFillRateSpreadsFillsEvenly) {
+    struct Row {
+        double fillRate;
+        std::vector<bool> filled;
+    };
+    const Row rows[] = {{1.0, {true, true, true, true}},
+                        {0.0, {false, false, false, false}},
+                        {0.5, {false, true, false, true}},
+                        {0.25, {false, false, false, true}}};
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.fillRate);
+        MaxSdk::ResetForTests();
+        Profile::Set({{"appLovin", {{"fillRate", row.fillRate}}}});
+        std::vector<bool> filled;
+        for (std::size_t i = 0; i < row.filled.size(); ++i) {
+            MaxSdk::LoadInterstitial("unit-" + std::to_string(i));
+            Worker::WaitIdle();
+            filled.push_back(MaxSdk::IsInterstitialReady("unit-" + std::to_string(i)));
+        }
+        EXPECT_EQ(filled, row.filled);
+    }
+}
+
+TEST_F(MaxSdkTest, FullScreenShowsRunTheirEventsInOrderOnTheSdksThread) {
+    Listen<MaxSdkCallbacks::Interstitial>("inter");
+    Listen<MaxSdkCallbacks::Rewarded>("rewarded");
+    Profile::Set({{"appLovin", {{"showDurationMs", 50}, {"revenue", 0.5}, {"network", "Net"}}}});
+    MaxSdk::LoadInterstitial("i");
+    MaxSdk::LoadRewardedAd("r");
+    Worker::WaitIdle();
+    MaxSdk::ShowInterstitial("i");
+    EXPECT_FALSE(MaxSdk::IsInterstitialReady("i"));  // one advertisement, one show
+    Worker::WaitIdle();
+    MaxSdk::ShowRewardedAd("r");
+    Worker::WaitIdle();
+    MaxSdk::ShowRewardedAd("r");  // nothing loaded any more
+    Worker::WaitIdle();
+    EXPECT_THAT(heard.events,
+                ElementsAre("inter.loaded(i,INTER,Net,0.5)", "rewarded.loaded(r,REWARDED,Net,0.5)",
+                            "inter.displayed(i,INTER,Net,0.5)", "inter.revenue(i,INTER,Net,0.5)",
+                            "inter.hidden(i,INTER,Net,0.5)", "rewarded.displayed(r,REWARDED,Net,0.5)",
+                            "rewarded.revenue(r,REWARDED,Net,0.5)", "rewarded.reward(coins,1)",
+                            "rewarded.hidden(r,REWARDED,Net,0.5)", "rewarded.displayFailed(r,-24)"));
+    EXPECT_FALSE(heard.onCallerThread);
+}
+
+TEST_F(MaxSdkTest, NoFillAndFailedDisplaysCarryTheirCodes) {
+    Listen<MaxSdkCallbacks::Interstitial>("inter");
+    Profile::Set({{"appLovin", {{"fillRate", 0.0}}}});
+    MaxSdk::LoadInterstitial("i");
+    Worker::WaitIdle();
+    Profile::Set({{"appLovin", {{"displayFails", true}}}});
+    MaxSdk::LoadInterstitial("i");
+    Worker::WaitIdle();
+    MaxSdk::ShowInterstitial("i");
+    Worker::WaitIdle();
+    EXPECT_THAT(heard.events, ElementsAre("inter.loadFailed(i,204,No Fill)", "inter.loaded(i,INTER,AppLovin,0.0015)",
+                                          "inter.displayFailed(i,-23)"));
+    EXPECT_FALSE(MaxSdk::IsInterstitialReady("i"));
+}
+
+// The plug-in's reports, as a BannerCallback object on our side hears them.
+class RecordingCallback final : public Sdk::Android::AndroidJavaProxy {
+public:
+    RecordingCallback() : AndroidJavaProxy(Sdk::Android::BannerCallbackInterface) {
+        for (const char* method : {"onBannerShow", "onBannerHide", "onBannerLoaded", "onBannerClicked",
+                                   "onBannerFailedLoad", "onAdRevenue", "onAdExpanded", "onAdCollapsed"}) {
+            Implement(method, [this, method](const Sdk::Android::JavaArgs& args) -> Sdk::Android::JavaValue {
+                std::string line = method;
+                for (const auto& a : args) {
+                    const auto* n = std::get_if<std::int32_t>(&a);
+                    line += " " + (n ? std::to_string(*n) : Sdk::Android::DescribeValue(a));
+                }
+                heard.Add(line);
+                return {};
+            });
+        }
+    }
+    Heard heard;
+};
+
+TEST_F(MaxSdkTest, TheBannerPluginReportsItsBannerThroughTheCallbackObject) {
+    Profile::Set({{"appLovin", {{"bannerWidthPx", 720}, {"bannerHeightPx", 150}}}});
+    auto callback = std::make_shared<RecordingCallback>();
+    Sdk::Android::AndroidJavaClass plugin(Sdk::Android::BannerPluginClass);
+    plugin.CallStatic("setupCallback", callback);
+    plugin.CallStatic("createBanner", "unit-b", true);
+    Worker::WaitIdle();
+    plugin.CallStatic("showBanner");
+    Worker::WaitIdle();
+    plugin.CallStatic("hideBanner");
+    Worker::WaitIdle();
+    EXPECT_THAT(callback->heard.events,
+                ElementsAre("onBannerLoaded String", "onAdRevenue String double String", "onBannerShow String",
+                            "onAdExpanded 720 150", "onBannerHide String", "onAdCollapsed"));
+    EXPECT_FALSE(callback->heard.onCallerThread);
+    EXPECT_THROW(plugin.CallStatic("createBanner", 5, true), Sdk::Android::JavaException);
+}
+
+}  // namespace
