@@ -110,7 +110,8 @@ ENGINE_SCENE(hud, "hud") {
     area.SetOffsetMax({-110, -300});
     auto& perks = Delvik::Scene::BuildPerksScreen(area.sceneObject());
     auto& settings = Delvik::Scene::BuildCanvas(scene, "Settings", 20);
-    Delvik::Scene::BuildHud(canvas.sceneObject(), perks, &Delvik::Scene::BuildSettingsDialog(settings.sceneObject()));
+    Delvik::Scene::BuildHud(canvas.sceneObject(), perks,
+                            &Delvik::Scene::BuildSettingsDialog(settings.sceneObject()));
 
     scene.CreateObject("HudShow").AddComponent<HudShow>()->perks = &perks;
 }

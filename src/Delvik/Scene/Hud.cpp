@@ -248,7 +248,8 @@ void BuildLevelBar(SceneObject& canvas, Hud& hud) {
     });
 }
 
-void BuildSettingsButton(SceneObject& canvas, Hud& hud, Handle<UI::Settings::Scripts::SettingsDialogController> dialog) {
+void BuildSettingsButton(SceneObject& canvas, Hud& hud,
+                         Handle<UI::Settings::Scripts::SettingsDialogController> dialog) {
     auto& gear = Node(canvas, "SettingsButton", {1, 1}, {1, 1}, {1, 1}, {-24, -40}, {130, 130});
     Assemble(gear.sceneObject(), [&](SceneObject& o) {
         Picture(gear, "UI/Icons/Settings", false, true);
