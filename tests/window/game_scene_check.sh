@@ -21,8 +21,8 @@ check "portrait 540 x 960" "$w == 540 && $h == 960"
 read -r colours <<<"$(convert "$png" -format "%k" info:)"
 check "textured, not blank ($colours colours)" "$colours > 300"
 
-read -r r g b <<<"$(mean 0 0 80 80)"          # above the map: the sky
-check "sky in the top corner ($r $g $b)" "$b > 180 && $b > $r + 40"
+read -r r g b <<<"$(mean 220 160 80 60)"      # above the map, clear of the heads-up display: the sky
+check "sky above the map ($r $g $b)" "$b > 180 && $b > $r + 40"
 read -r r g b <<<"$(mean 230 380 80 40)"      # the first layer's top face: grass
 check "grass on top ($r $g $b)" "$g > $r + 30 && $g > $b + 30"
 read -r lr lg lb <<<"$(mean 60 560 100 60)"   # the two side faces below the grass

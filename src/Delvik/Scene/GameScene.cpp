@@ -1,5 +1,7 @@
 // The game's main scene: the map camera and light, the map renderer, the managers, the advertising
 // driver, the heads-up canvas with its widgets, and the level that brings them together.
+#include "Delvik/Scene/Hud.h"
+#include "Delvik/Scene/Screens.h"
 #include "Delvik/Scene/Widgets.h"
 #include "Delvik/Systems/Instruments/Anvil.h"
 #include "Delvik/Systems/Instruments/Pickaxe.h"
@@ -41,7 +43,15 @@ ENGINE_SCENE(game, "game") {
     auto& dialogs = Delvik::Scene::BuildCanvas(scene, "Dialogs", 10);
     Delvik::Scene::BuildManagers(scene, dialogs.sceneObject());
 
-    auto& boosterBanner = Delvik::Scene::BuildBoosterBanner(hud.sceneObject(), -200);
+    // The perk screen covers the display below the counters, which stay in sight while buying.
+    auto& perksCanvas = Delvik::Scene::BuildCanvas(scene, "Perks", 5);
+    auto& perksArea = Engine::CreateUIObject("PerksArea", perksCanvas.sceneObject());
+    perksArea.Stretch();
+    perksArea.SetOffsetMax({0, -270});
+    auto& perks = Delvik::Scene::BuildPerksScreen(perksArea.sceneObject());
+    Delvik::Scene::BuildHud(hud.sceneObject(), perks, &Delvik::Scene::BuildSettingsDialog(dialogs.sceneObject()));
+
+    auto& boosterBanner = Delvik::Scene::BuildBoosterBanner(hud.sceneObject(), -290);
     auto& countdown = Delvik::Scene::BuildAdvCountdown(hud.sceneObject());
     auto* countdownRect = countdown.sceneObject().GetComponent<Engine::RectTransform>();
     countdownRect->SetAnchors({1, 1}, {1, 1});

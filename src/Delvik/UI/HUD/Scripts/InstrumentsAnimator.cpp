@@ -1,0 +1,53 @@
+#include "Delvik/UI/HUD/Scripts/InstrumentsAnimator.h"
+
+#include "engine/Core/SceneObject.h"
+#include "engine/Tween/Tween.h"
+
+#include <cmath>
+
+namespace Delvik::UI::HUD::Scripts {
+
+using namespace Engine;
+
+void InstrumentsAnimator::Awake() {
+    _rect = sceneObject().GetComponent<RectTransform>();
+    if (_rect) _showOffset = _rect->anchoredPosition().y;
+}
+
+RectTransform* InstrumentsAnimator::Bar() {
+    if (!_rect) Awake();
+    return _rect.Get();
+}
+
+void InstrumentsAnimator::AnimateHide() {
+    auto* bar = Bar();
+    if (!bar) return;
+    _hideOffset = -std::abs(bar->rect().height + bar->anchoredPosition().y);
+    const Handle<InstrumentsAnimator> self(this);
+    Tweens::AnchorPosY(*bar, _hideOffset, HideDuration)
+        .SetEase(Ease::InBack, Overshoot)
+        .OnStart([self] {
+            if (!self || !self->_rect) return;
+            self->_rect->SetAnchoredPosition({0.0f, self->_showOffset});
+            self->sceneObject().SetActive(true);
+        })
+        .OnComplete([self] {
+            if (self) self->sceneObject().SetActive(false);
+        });
+}
+
+void InstrumentsAnimator::AnimateShow() {
+    auto* bar = Bar();
+    if (!bar) return;
+    const Handle<InstrumentsAnimator> self(this);
+    Tweens::AnchorPosY(*bar, _showOffset, ShowDuration)
+        .SetDelay(ShowDelay)
+        .SetEase(Ease::OutBack, Overshoot)
+        .OnStart([self] {
+            if (!self || !self->_rect) return;
+            self->_rect->SetAnchoredPosition({0.0f, self->_hideOffset});
+            self->sceneObject().SetActive(true);
+        });
+}
+
+}  // namespace Delvik::UI::HUD::Scripts

@@ -1,0 +1,40 @@
+#include "Delvik/UI/HUD/Scripts/LevelController.h"
+
+#include "Delvik/Systems/Managers/LevelManager.h"
+#include "Delvik/Systems/Services/MapService.h"
+#include "Delvik/UI/HUD/Scripts/ValueText.h"
+
+namespace Delvik::UI::HUD::Scripts {
+
+using Systems::Managers::LevelManager;
+
+void LevelController::Start() {
+    const Engine::Handle<LevelController> self(this);
+    StartRoutine([self] { return WaitForLevel(self); });
+}
+
+Engine::Task<> LevelController::WaitForLevel(Engine::Handle<LevelController> self) {
+    const auto level = co_await LevelManager::WaitForLevel(self->scene(), LevelManager::NotFoundMessageUi);
+    auto& display = *self;
+    display._mapService = level->MapService();
+    display._onStateUpdate = Engine::ScopedSubscription(display._mapService->OnStateUpdate, [self] {
+        if (self) self->SetCurrentLevel();
+    });
+    display.SetCurrentLevel();
+}
+
+void LevelController::SetCurrentLevel() {
+    if (!_mapService) return;
+    const auto& map = _mapService->CurrentState();
+    const int depth = map ? map->depth : 0;
+    if (bottomLabel) bottomLabel->SetText(ValueText::Integer(depth));
+    if (!levelProgressController) return;
+    levelProgressController->SetMaxProgress(depth);
+    levelProgressController->SetProgress(_mapService->GetFirstAliveLayer(true));
+}
+
+void LevelController::OnDestroy() {
+    _onStateUpdate.Reset();
+}
+
+}  // namespace Delvik::UI::HUD::Scripts
