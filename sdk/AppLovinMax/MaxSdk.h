@@ -17,6 +17,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <functional>
+#include <memory>
 #include <mutex>
 #include <optional>
 #include <string>
@@ -56,51 +57,62 @@ inline constexpr int DisplayFailed = -23;
 }  // namespace ErrorCode
 
 // An SDK event list. Raised on the SDK's thread while the game subscribes on its own, so the list is
-// guarded; a raise calls the handlers it found, outside the lock.
+// guarded; a raise calls the handlers it found, outside the lock. Its state is shared with the
+// subscriptions, so a subscription released after the event (static teardown) finds it gone.
 template <typename... Args>
 class SdkEvent {
 public:
     using Handler = std::function<void(const Args&...)>;
 
     std::uint64_t Add(Handler handler) {
-        std::lock_guard lock(_mutex);
-        _handlers.emplace_back(++_next, std::move(handler));
-        return _next;
+        std::lock_guard lock(_state->mutex);
+        _state->handlers.emplace_back(++_state->next, std::move(handler));
+        return _state->next;
     }
-    void Remove(std::uint64_t token) {
-        std::lock_guard lock(_mutex);
-        std::erase_if(_handlers, [token](const auto& h) { return h.first == token; });
+    void Remove(std::uint64_t token) { RemoveFrom(*_state, token); }
+    // Removes `token`'s handler if the event still exists.
+    std::function<void()> Remover(std::uint64_t token) const {
+        return [weak = std::weak_ptr<State>(_state), token] {
+            if (auto state = weak.lock()) RemoveFrom(*state, token);
+        };
     }
     void Raise(const Args&... args) const {
         std::vector<std::pair<std::uint64_t, Handler>> snapshot;
         {
-            std::lock_guard lock(_mutex);
-            snapshot = _handlers;
+            std::lock_guard lock(_state->mutex);
+            snapshot = _state->handlers;
         }
         for (const auto& h : snapshot) h.second(args...);
     }
     std::size_t Count() const {
-        std::lock_guard lock(_mutex);
-        return _handlers.size();
+        std::lock_guard lock(_state->mutex);
+        return _state->handlers.size();
     }
     void Clear() {
-        std::lock_guard lock(_mutex);
-        _handlers.clear();
+        std::lock_guard lock(_state->mutex);
+        _state->handlers.clear();
     }
 
 private:
-    mutable std::mutex _mutex;
-    std::vector<std::pair<std::uint64_t, Handler>> _handlers;
-    std::uint64_t _next = 0;
+    struct State {
+        std::mutex mutex;
+        std::vector<std::pair<std::uint64_t, Handler>> handlers;
+        std::uint64_t next = 0;
+    };
+    static void RemoveFrom(State& state, std::uint64_t token) {
+        std::lock_guard lock(state.mutex);
+        std::erase_if(state.handlers, [token](const auto& h) { return h.first == token; });
+    }
+    std::shared_ptr<State> _state = std::make_shared<State>();
 };
 
-// Removes its handler when destroyed. The event must outlive it (the SDK's events are static).
+// Removes its handler when destroyed, if the event still exists.
 class SdkSubscription {
 public:
     SdkSubscription() = default;
     template <typename... Args>
     SdkSubscription(SdkEvent<Args...>& event, typename SdkEvent<Args...>::Handler handler)
-        : _remove([&event, token = event.Add(std::move(handler))] { event.Remove(token); }) {}
+        : _remove(event.Remover(event.Add(std::move(handler)))) {}
     SdkSubscription(SdkSubscription&& other) noexcept : _remove(std::exchange(other._remove, {})) {}
     SdkSubscription& operator=(SdkSubscription&& other) noexcept {
         if (this != &other) {
