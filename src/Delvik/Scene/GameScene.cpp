@@ -60,6 +60,10 @@ ENGINE_SCENE(game, "game") {
     countdownRect->SetSizeDelta({540, 150});
     Delvik::Scene::BuildFloatingLabel(hud.sceneObject());
 
+    // The pointer hints sit above every screen they point into.
+    auto& hints = Delvik::Scene::BuildCanvas(scene, "Hints", 30);
+    Delvik::Scene::BuildTutorial(hints.sceneObject());
+
     // Wired while inactive: the driver's routines start at its first enable.
     auto& adsObject = scene.CreateObject("AdsManager");
     adsObject.SetActive(false);
