@@ -1,5 +1,7 @@
 #include "Delvik/Scene/Hud.h"
 
+#include "Delvik/Scene/UiParts.h"
+
 #include "Delvik/Scene/Widgets.h"
 #include "Delvik/UI/HUD/Scripts/InstrumentsAnimator.h"
 #include "Delvik/UI/HUD/Scripts/LevelProgressController.h"
@@ -34,25 +36,6 @@ const glm::vec4 Cream{1.0f, 0.97f, 0.9f, 1.0f};
 const glm::vec4 Shade{0.05f, 0.04f, 0.08f, 1.0f};
 // The value change: the current value in the panel's brown, the next in the fill's green.
 const char* const ValueChange = "<color=#7a4e2d>{0}</color> <b>></b> <color=#3fa830>{1}</color>";
-
-RectTransform& Node(SceneObject& parent, const std::string& name, glm::vec2 anchorMin, glm::vec2 anchorMax,
-                    glm::vec2 pivot, glm::vec2 position, glm::vec2 size) {
-    auto& r = CreateUIObject(name, parent);
-    r.SetAnchors(anchorMin, anchorMax);
-    r.SetPivot(pivot);
-    r.SetAnchoredPosition(position);
-    r.SetSizeDelta(size);
-    return r;
-}
-
-Image& Picture(RectTransform& r, const std::string& sprite, bool sliced, bool hit = false) {
-    auto* image = r.sceneObject().AddComponent<Image>();
-    image->SetSprite(Sprite::Load(sprite));
-    image->type = sliced ? Image::Type::Sliced : Image::Type::Simple;
-    image->preserveAspect = !sliced;
-    image->raycastTarget = hit;
-    return *image;
-}
 
 Text& Caption(RectTransform& r, float size, glm::vec4 colour, TextAnchor align, bool bold,
               float outline = 0.0f, glm::vec4 outlineColour = Shade) {

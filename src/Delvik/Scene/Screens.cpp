@@ -1,5 +1,7 @@
 #include "Delvik/Scene/Screens.h"
 
+#include "Delvik/Scene/UiParts.h"
+
 #include "Delvik/Scene/Widgets.h"
 #include "Delvik/UI/Common/Dialogs/Scripts/ShowAnimator.h"
 
@@ -27,25 +29,6 @@ const glm::vec4 Ink{0.27f, 0.17f, 0.1f, 1.0f};
 const glm::vec4 Cream{1.0f, 0.97f, 0.9f, 1.0f};
 const glm::vec4 Night{0.04f, 0.06f, 0.14f, 1.0f};
 const glm::vec4 Brown{0.48f, 0.31f, 0.18f, 1.0f};
-
-RectTransform& Node(SceneObject& parent, const std::string& name, glm::vec2 anchor, glm::vec2 pivot,
-                    glm::vec2 position, glm::vec2 size) {
-    auto& r = CreateUIObject(name, parent);
-    r.SetAnchors(anchor, anchor);
-    r.SetPivot(pivot);
-    r.SetAnchoredPosition(position);
-    r.SetSizeDelta(size);
-    return r;
-}
-
-Image& Picture(RectTransform& r, const std::string& sprite, bool sliced, bool hit = false) {
-    auto* image = r.sceneObject().AddComponent<Image>();
-    image->SetSprite(Sprite::Load(sprite));
-    image->type = sliced ? Image::Type::Sliced : Image::Type::Simple;
-    image->preserveAspect = !sliced;
-    image->raycastTarget = hit;
-    return *image;
-}
 
 Text& Label(RectTransform& r, const std::string& term, float size, glm::vec4 colour, TextAnchor align,
             bool bold, float outline = 0.0f, glm::vec4 outlineColour = {0, 0, 0, 1}) {

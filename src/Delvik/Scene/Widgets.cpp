@@ -1,5 +1,7 @@
 #include "Delvik/Scene/Widgets.h"
 
+#include "Delvik/Scene/UiParts.h"
+
 #include "Delvik/Systems/Managers/DialogManager.h"
 #include "Delvik/Systems/Managers/GameManager.h"
 #include "Delvik/Systems/Managers/VibrationManager.h"
@@ -29,25 +31,6 @@ using UI::Common::Buttons::Scripts::ButtonController;
 const glm::vec4 Ink{0.17f, 0.11f, 0.08f, 1.0f};
 const glm::vec4 Cream{1.0f, 0.97f, 0.9f, 1.0f};
 const glm::vec4 Night{0.04f, 0.06f, 0.14f, 1.0f};
-
-RectTransform& Node(SceneObject& parent, const std::string& name, glm::vec2 anchorMin, glm::vec2 anchorMax,
-                    glm::vec2 pivot, glm::vec2 position, glm::vec2 size) {
-    auto& r = CreateUIObject(name, parent);
-    r.SetAnchors(anchorMin, anchorMax);
-    r.SetPivot(pivot);
-    r.SetAnchoredPosition(position);
-    r.SetSizeDelta(size);
-    return r;
-}
-
-Image& Picture(RectTransform& r, const std::string& sprite, bool sliced, bool hit = false) {
-    auto* image = r.sceneObject().AddComponent<Image>();
-    image->SetSprite(Sprite::Load(sprite));
-    image->type = sliced ? Image::Type::Sliced : Image::Type::Simple;
-    image->preserveAspect = !sliced;
-    image->raycastTarget = hit;
-    return *image;
-}
 
 Text& Caption(RectTransform& r, float size, glm::vec4 colour, TextAnchor align, bool bold, float outline,
               glm::vec4 outlineColour) {
