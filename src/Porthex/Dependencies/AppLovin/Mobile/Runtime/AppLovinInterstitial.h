@@ -20,6 +20,8 @@ public:
     void Load() override;
     bool IsReady() override;
 
+    const std::shared_ptr<IInterstitialCallbacks>& callbacks() const { return _callbacks; }
+
 private:
     std::string _unitId;
     std::shared_ptr<IInterstitialCallbacks> _callbacks;

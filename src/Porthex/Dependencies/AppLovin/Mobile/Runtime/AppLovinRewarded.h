@@ -20,6 +20,8 @@ public:
     void Load() override;
     bool IsReady() override;
 
+    const std::shared_ptr<IRewardedCallbacks>& callbacks() const { return _callbacks; }
+
 private:
     std::string _unitId;
     std::shared_ptr<IRewardedCallbacks> _callbacks;
