@@ -3,17 +3,9 @@
 # size and varied, with the counters' light numbers, the perk rows' green buy buttons on the cream
 # panel, and the instrument cards' dark names.
 set -eu
-delvik="$1"
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
-SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy "$delvik" --scene hud --frames 120 \
-    --screenshot "$work/hud.png" --data-dir "$work/data" > "$work/log" 2>&1 || { cat "$work/log"; exit 1; }
-grep -q "Screenshot written" "$work/log" || { cat "$work/log"; exit 1; }
-if grep -E "^\[(error|unhandled)\]" "$work/log"; then exit 1; fi
-size=$(identify -format "%w %h" "$work/hud.png")
-[ "$size" = "540 960" ] || { echo "screenshot is $size, not 540 960"; exit 1; }
-colours=$(convert "$work/hud.png" -format "%k" info:)
-[ "$colours" -ge 2000 ] || { echo "the display shows only $colours colours"; exit 1; }
+. "$(dirname "$0")/screenshot.sh"
+shoot "$1" hud 120
+colours_at_least 2000 "the display"
 cover() {  # share of pixels of a region whose grey level passes a threshold
     convert "$work/hud.png" -crop "$1" +repage -colorspace Gray -threshold "$2" $3 -format "%[fx:mean]" info:
 }

@@ -3,18 +3,9 @@
 # green (on), the music switch grey (flipped off by the scene), the flag in its slot and the pointer's
 # white hand over the next-language arrow.
 set -eu
-delvik="$1"
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
-SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy "$delvik" --scene settings --frames 90 \
-    --screenshot "$work/settings.png" --data-dir "$work/data" > "$work/log" 2>&1 || { cat "$work/log"; exit 1; }
-grep -q "Screenshot written" "$work/log" || { cat "$work/log"; exit 1; }
-if grep -E "^\[(error|unhandled|warning)\]" "$work/log"; then exit 1; fi
-png="$work/settings.png"
-size=$(identify -format "%w %h" "$png")
-[ "$size" = "540 960" ] || { echo "screenshot is $size, not 540 960"; exit 1; }
-colours=$(convert "$png" -format "%k" info:)
-[ "$colours" -ge 1500 ] || { echo "the dialog shows only $colours colours"; exit 1; }
+. "$(dirname "$0")/screenshot.sh"
+shoot "$1" settings 90 "error|unhandled|warning"
+colours_at_least 1500 "the dialog"
 # Mean colour of a region as "r g b" in 0..255.
 mean() {
     convert "$png" -crop "$1" +repage -scale 1x1\! -format "%[fx:int(255*r)] %[fx:int(255*g)] %[fx:int(255*b)]" info:

@@ -3,18 +3,9 @@
 # dialog's message and action caption, the countdown, the "+25" reward label, the banner's chest and
 # the switch that is on.
 set -eu
-delvik="$1"
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
-SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy "$delvik" --scene widgets --frames 150 \
-    --screenshot "$work/widgets.png" --data-dir "$work/data" > "$work/log" 2>&1 || { cat "$work/log"; exit 1; }
-grep -q "Screenshot written" "$work/log" || { cat "$work/log"; exit 1; }
-if grep -E "^\[(error|unhandled)\]" "$work/log"; then exit 1; fi
-png="$work/widgets.png"
-size=$(identify -format "%w %h" "$png")
-[ "$size" = "540 960" ] || { echo "screenshot is $size, not 540 960"; exit 1; }
-colours=$(convert "$png" -format "%k" info:)
-[ "$colours" -ge 1500 ] || { echo "the widgets show only $colours colours"; exit 1; }
+. "$(dirname "$0")/screenshot.sh"
+shoot "$1" widgets 150
+colours_at_least 1500 "the widgets"
 # Share of dark pixels in a box (x y w h).
 dark() { convert "$png" -crop "$3x$4+$1+$2" +repage -colorspace Gray -threshold 35% -negate -format "%[fx:mean]" info:; }
 light() { convert "$png" -crop "$3x$4+$1+$2" +repage -colorspace Gray -threshold 85% -format "%[fx:mean]" info:; }
