@@ -12,8 +12,8 @@
 #include "sdk/Device/Profile.h"
 
 #include <cerrno>
-#include <csignal>
 #include <chrono>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -104,10 +104,13 @@ std::optional<Options> Parse(int argc, char** argv, int& exitCode) {
 
 // Ctrl+C or a polite kill ends the loop like closing the window, so the last save still happens.
 volatile std::sig_atomic_t stopSignal = 0;
-void OnStopSignal(int signal) { stopSignal = signal; }
+void OnStopSignal(int signal) {
+    stopSignal = signal;
+}
 
 std::filesystem::path DefaultDataDir() {
-    if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg && *xdg) return std::filesystem::path(xdg) / "Delvik";
+    if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg && *xdg)
+        return std::filesystem::path(xdg) / "Delvik";
     if (const char* home = std::getenv("HOME"); home && *home)
         return std::filesystem::path(home) / ".local/share/Delvik";
     return std::filesystem::current_path() / "delvik-data";
@@ -123,8 +126,10 @@ int main(int argc, char** argv) {
     const auto exeDir = std::filesystem::absolute(argv[0]).parent_path();
     Engine::Resources::SetRoot(Engine::Resources::FindDefaultRoot(exeDir));
     Engine::Prefs::Open(options->dataDir.value_or(DefaultDataDir()));
-    if (options->device) Sdk::Device::Profile::LoadFile(*options->device);
-    else Sdk::Device::Profile::LoadDefault(exeDir);
+    if (options->device)
+        Sdk::Device::Profile::LoadFile(*options->device);
+    else
+        Sdk::Device::Profile::LoadDefault(exeDir);
 
     // Before SDL starts: it then leaves these signals to us.
     std::signal(SIGINT, OnStopSignal);
@@ -157,8 +162,9 @@ int main(int argc, char** argv) {
             return 2;
         }
         if (!window) {
-            Engine::Log::Info("Delvik running headless; {}",
-                              options->frames ? "stopping after the requested frames" : "press Ctrl+C to stop");
+            Engine::Log::Info("Delvik running headless; {}", options->frames
+                                                                 ? "stopping after the requested frames"
+                                                                 : "press Ctrl+C to stop");
         }
 
         using Clock = std::chrono::steady_clock;
@@ -173,7 +179,8 @@ int main(int argc, char** argv) {
                 break;
             }
             if (runtime.quitRequested()) break;
-            const float delta = options->frames ? 1.0f / 60.0f : std::chrono::duration<float>(start - last).count();
+            const float delta =
+                options->frames ? 1.0f / 60.0f : std::chrono::duration<float>(start - last).count();
             last = start;
             runtime.Frame(delta);
             if (options->screenshot && frame + 1 == *options->frames) {

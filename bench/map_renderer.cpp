@@ -28,7 +28,8 @@ struct MapWorld {
     explicit MapWorld(int minDepth, int maxDepth) {
         Engine::Resources::SetRoot(Engine::Resources::FindDefaultRoot(ExecutableDir()));
         auto durability = Delvik::Systems::Data::Loaders::BlocksLoader::LoadBlocksDurability();
-        std::sort(durability.begin(), durability.end(), [](const auto& a, const auto& b) { return a.depth > b.depth; });
+        std::sort(durability.begin(), durability.end(),
+                  [](const auto& a, const auto& b) { return a.depth > b.depth; });
         map = Delvik::Systems::Services::MapService::CreateInitialState(durability);
         world.scene().CreateObject("Main Camera").AddComponent<Engine::Camera>();
         renderer = world.scene().CreateObject("MapRenderer").AddComponent<MapRenderer>();

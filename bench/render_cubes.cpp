@@ -43,13 +43,18 @@ void RunCubes(benchmark::State& state, bool instanced) {
         }
         state.counters["cubes"] = static_cast<double>(field->cubeCount());
         state.counters["batches"] = static_cast<double>(field->batchCount());
-        state.counters["fps"] = benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
+        state.counters["fps"] =
+            benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
     }
     Engine::Graphics::SetBackend(nullptr);
 }
 
-void BM_CubesInstanced(benchmark::State& state) { RunCubes(state, true); }
-void BM_CubesOneDrawPerCube(benchmark::State& state) { RunCubes(state, false); }
+void BM_CubesInstanced(benchmark::State& state) {
+    RunCubes(state, true);
+}
+void BM_CubesOneDrawPerCube(benchmark::State& state) {
+    RunCubes(state, false);
+}
 
 }  // namespace
 

@@ -35,7 +35,9 @@ ENGINE_SCENE(cubes, "cubes") {
 
     const auto cell = field->SampleCell();
     const glm::vec3 screen = camera->WorldToScreenPoint(CubeField::CellCenter(cell) + glm::vec3(0, 0.5f, 0));
-    Engine::Log::Info("Cube field: {} cubes in {} batches; block {} at depth {}, x {}, y {} shows at screen ({:.0f}, {:.0f})",
-                      field->cubeCount(), field->batchCount(), field->BlockAt(cell).value_or("?"), cell.depth, cell.x,
-                      cell.y, screen.x, screen.y);
+    Engine::Log::Info(
+        "Cube field: {} cubes in {} batches; block {} at depth {}, x {}, y {} shows at screen ({:.0f}, "
+        "{:.0f})",
+        field->cubeCount(), field->batchCount(), field->BlockAt(cell).value_or("?"), cell.depth, cell.x,
+        cell.y, screen.x, screen.y);
 }

@@ -66,8 +66,9 @@ Text* Term(SceneObject& parent, const std::string& term, float size, glm::vec4 c
 }
 
 // A game button: a sliced face, a content row (icon and caption) and a shimmer sweeping across it.
-Button& GameButton(SceneObject& parent, const std::string& name, const std::string& colour, const std::string& term,
-                   const std::string& caption, const std::string& icon, glm::vec4 outline, bool shimmer) {
+Button& GameButton(SceneObject& parent, const std::string& name, const std::string& colour,
+                   const std::string& term, const std::string& caption, const std::string& icon,
+                   glm::vec4 outline, bool shimmer) {
     auto& r = CreateUIObject(name, parent);
     Picture(r, "UI/Buttons/Button" + colour, true);
     auto* button = r.sceneObject().AddComponent<Button>();
@@ -84,8 +85,10 @@ Button& GameButton(SceneObject& parent, const std::string& name, const std::stri
     }
     auto& caption_ = CreateUIObject("Caption", r.sceneObject());
     auto* t = caption_.sceneObject().AddComponent<Text>();
-    if (!term.empty()) caption_.sceneObject().AddComponent<LocalizedText>()->SetTerm(term);
-    else t->SetText(caption);
+    if (!term.empty())
+        caption_.sceneObject().AddComponent<LocalizedText>()->SetTerm(term);
+    else
+        t->SetText(caption);
     t->SetFontSize(46);
     t->SetBold(true);
     t->SetWrap(false);
@@ -95,7 +98,8 @@ Button& GameButton(SceneObject& parent, const std::string& name, const std::stri
     t->shadowOffset = {0.0f, -4.0f};
     t->shadowColor = {outline.r, outline.g, outline.b, 0.8f};
     t->raycastTarget = false;
-    caption_.sceneObject().AddComponent<ContentSizeFitter>()->horizontalFit = ContentSizeFitter::FitMode::PreferredSize;
+    caption_.sceneObject().AddComponent<ContentSizeFitter>()->horizontalFit =
+        ContentSizeFitter::FitMode::PreferredSize;
     caption_.SetSizeDelta({100, 70});
     if (shimmer) {
         auto& mask = CreateUIObject("ShimmerMask", r.sceneObject());
@@ -104,7 +108,8 @@ Button& GameButton(SceneObject& parent, const std::string& name, const std::stri
         auto* shape = Picture(mask, "UI/Buttons/ButtonMask", true);
         shape->raycastTarget = false;
         mask.sceneObject().AddComponent<Mask>()->showMaskGraphic = false;
-        auto& stripe = Node(mask.sceneObject(), "Shimmer", {0.5f, 0}, {0.5f, 1}, {0.5f, 0.5f}, {-200, 0}, {90, 0});
+        auto& stripe =
+            Node(mask.sceneObject(), "Shimmer", {0.5f, 0}, {0.5f, 1}, {0.5f, 0.5f}, {-200, 0}, {90, 0});
         Picture(stripe, "UI/Effects/Shimmer", true)->raycastTarget = false;
         stripe.sceneObject().GetComponent<Image>()->type = Image::Type::Simple;
         stripe.sceneObject().GetComponent<Image>()->preserveAspect = false;
@@ -120,7 +125,8 @@ RectTransform& Switch(SceneObject& parent, const std::string& term, bool on) {
     auto& r = CreateUIObject("Switch", parent);
     r.SetSizeDelta({330, 80});
     auto& label = Node(r.sceneObject(), "Name", {0, 0}, {0, 1}, {0, 0.5f}, {0, 0}, {180, 0});
-    Term(label.sceneObject(), term, 40, Cream, TextAnchor::MiddleLeft, true, 2.0f, glm::vec4(0.06f, 0.1f, 0.2f, 1));
+    Term(label.sceneObject(), term, 40, Cream, TextAnchor::MiddleLeft, true, 2.0f,
+         glm::vec4(0.06f, 0.1f, 0.2f, 1));
     auto& knob = Node(r.sceneObject(), "Toggle", {1, 0.5f}, {1, 0.5f}, {1, 0.5f}, {0, 0}, {136, 68});
     Picture(knob, on ? "UI/Switch/On" : "UI/Switch/Off");
     knob.sceneObject().AddComponent<Button>();
@@ -145,13 +151,15 @@ void PerkRow(SceneObject& list, const std::string& perk, int level, int cost, bo
     auto& name = Node(row.sceneObject(), "Name", {0, 0.5f}, {1, 1}, {0, 0}, {156, 0}, {-440, 0});
     Term(name.sceneObject(), "key_gallery_perk_row", 40, Ink, TextAnchor::LowerLeft, true);
     auto& value = Node(row.sceneObject(), "Value", {0, 0}, {1, 0.5f}, {0, 0}, {156, 0}, {-440, 0});
-    Label(value.sceneObject(), "<color=#7a4e2d>" + std::to_string(level * 5) + "%</color> <b>></b> <color=#3fa830>" +
-                                   std::to_string(level * 5 + 5) + "%</color>",
+    Label(value.sceneObject(),
+          "<color=#7a4e2d>" + std::to_string(level * 5) + "%</color> <b>></b> <color=#3fa830>" +
+              std::to_string(level * 5 + 5) + "%</color>",
           38, Ink, TextAnchor::UpperLeft);
     auto& buy = Node(row.sceneObject(), "Buy", {1, 0.5f}, {1, 0.5f}, {1, 0.5f}, {-16, 0}, {250, 116});
-    auto& b = GameButton(buy.sceneObject(), "BuyButton", affordable ? "Green" : "Grey", "", std::to_string(cost),
-                         "UI/Icons/Diamond", affordable ? glm::vec4(0.12f, 0.35f, 0.1f, 1) : glm::vec4(0.3f, 0.32f, 0.36f, 1),
-                         false);
+    auto& b =
+        GameButton(buy.sceneObject(), "BuyButton", affordable ? "Green" : "Grey", "", std::to_string(cost),
+                   "UI/Icons/Diamond",
+                   affordable ? glm::vec4(0.12f, 0.35f, 0.1f, 1) : glm::vec4(0.3f, 0.32f, 0.36f, 1), false);
     b.sceneObject().GetComponent<RectTransform>()->Stretch();
     b.SetInteractable(affordable);
 }
@@ -193,9 +201,12 @@ ENGINE_SCENE(gallery, "gallery") {
     auto& buttons = Node(root, "Buttons", {0, 1}, {1, 1}, {0.5f, 1}, {0, -320}, {-60, 140});
     auto* row = buttons.sceneObject().AddComponent<HorizontalLayoutGroup>();
     row->SetSpacing(24);
-    GameButton(buttons.sceneObject(), "Play", "Green", "key_gallery_play", "", "", {0.12f, 0.35f, 0.1f, 1}, true);
-    GameButton(buttons.sceneObject(), "Upgrade", "Blue", "", "250", "UI/Icons/Gold", {0.08f, 0.25f, 0.45f, 1}, false);
-    auto& locked = GameButton(buttons.sceneObject(), "Locked", "Grey", "key_gallery_locked", "", "", {0.3f, 0.32f, 0.36f, 1}, false);
+    GameButton(buttons.sceneObject(), "Play", "Green", "key_gallery_play", "", "", {0.12f, 0.35f, 0.1f, 1},
+               true);
+    GameButton(buttons.sceneObject(), "Upgrade", "Blue", "", "250", "UI/Icons/Gold", {0.08f, 0.25f, 0.45f, 1},
+               false);
+    auto& locked = GameButton(buttons.sceneObject(), "Locked", "Grey", "key_gallery_locked", "", "",
+                              {0.3f, 0.32f, 0.36f, 1}, false);
     locked.SetInteractable(false);
 
     // Switches.
@@ -239,18 +250,22 @@ ENGINE_SCENE(gallery, "gallery") {
         auto& slot = CreateUIObject(id, tools.sceneObject());
         slot.SetSizeDelta({178, 170});
         Picture(slot, "UI/Panels/Slot", true);
-        auto& icon = Node(slot.sceneObject(), "Icon", {0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 16}, {120, 120});
+        auto& icon =
+            Node(slot.sceneObject(), "Icon", {0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 16}, {120, 120});
         Picture(icon, std::string("Instruments/Icons/") + id);
         auto& lv = Node(slot.sceneObject(), "Level", {0, 0}, {1, 0}, {0.5f, 0}, {0, 6}, {0, 50});
-        Label(lv.sceneObject(), "Lv " + std::to_string(level++), 34, Cream, TextAnchor::MiddleCenter, true, 2.5f);
+        Label(lv.sceneObject(), "Lv " + std::to_string(level++), 34, Cream, TextAnchor::MiddleCenter, true,
+              2.5f);
     }
 
     // A scroll list of perk rows, clipped by its viewport.
     auto& listFrame = Node(root, "PerkList", {0, 1}, {1, 1}, {0.5f, 1}, {0, -1134}, {-60, 300});
     Picture(listFrame, "UI/Panels/PanelDark", true);
     auto& header = Node(listFrame.sceneObject(), "Header", {0, 1}, {1, 1}, {0.5f, 1}, {0, -12}, {0, 64});
-    Term(header.sceneObject(), "key_gallery_perks", 42, Cream, TextAnchor::MiddleCenter, true, 2.5f, glm::vec4(0, 0, 0, 1));
-    auto& viewport = Node(listFrame.sceneObject(), "Viewport", {0, 0}, {1, 1}, {0.5f, 0.5f}, {0, -36}, {-44, -116});
+    Term(header.sceneObject(), "key_gallery_perks", 42, Cream, TextAnchor::MiddleCenter, true, 2.5f,
+         glm::vec4(0, 0, 0, 1));
+    auto& viewport =
+        Node(listFrame.sceneObject(), "Viewport", {0, 0}, {1, 1}, {0.5f, 0.5f}, {0, -36}, {-44, -116});
     Picture(viewport, "UI/Buttons/ButtonMask", true)->SetColor({1, 1, 1, 1});
     viewport.sceneObject().AddComponent<Mask>()->showMaskGraphic = false;
     auto* scroll = viewport.sceneObject().AddComponent<ScrollRect>();
@@ -259,9 +274,11 @@ ENGINE_SCENE(gallery, "gallery") {
     list->SetSpacing(12);
     list->controlChildHeight = false;
     list->childForceExpandHeight = false;
-    content.sceneObject().AddComponent<ContentSizeFitter>()->verticalFit = ContentSizeFitter::FitMode::PreferredSize;
-    const char* perks[] = {"pickaxe_crit_chance", "pickaxe_gold_chance", "shovel_spawn_speed", "anvil_extra_spawn",
-                           "tnt_wide_chance", "stickman_count", "stickman_diamond_chance"};
+    content.sceneObject().AddComponent<ContentSizeFitter>()->verticalFit =
+        ContentSizeFitter::FitMode::PreferredSize;
+    const char* perks[] = {"pickaxe_crit_chance",    "pickaxe_gold_chance", "shovel_spawn_speed",
+                           "anvil_extra_spawn",      "tnt_wide_chance",     "stickman_count",
+                           "stickman_diamond_chance"};
     int cost = 5;
     for (const char* perk : perks) {
         PerkRow(content.sceneObject(), perk, cost / 5, cost, cost <= 40);
@@ -274,7 +291,8 @@ ENGINE_SCENE(gallery, "gallery") {
     auto& dialog = Node(root, "Dialog", {0.5f, 0}, {0.5f, 0}, {0.5f, 0}, {0, 28}, {960, 420});
     Picture(dialog, "UI/Panels/Panel", true);
     auto* group = dialog.sceneObject().AddComponent<CanvasGroup>();
-    auto& ribbon = Node(dialog.sceneObject(), "Ribbon", {0.5f, 1}, {0.5f, 1}, {0.5f, 0.5f}, {0, -22}, {640, 104});
+    auto& ribbon =
+        Node(dialog.sceneObject(), "Ribbon", {0.5f, 1}, {0.5f, 1}, {0.5f, 0.5f}, {0, -22}, {640, 104});
     Picture(ribbon, "UI/Panels/Ribbon", true);
     Term(ribbon.sceneObject(), "key_gallery_dialog_title", 50, Cream, TextAnchor::MiddleCenter, true, 3.0f,
          glm::vec4(0.45f, 0.1f, 0.07f, 1));
@@ -287,7 +305,8 @@ ENGINE_SCENE(gallery, "gallery") {
     actionRow->SetSpacing(40);
     GameButton(actions.sceneObject(), "Take", "Orange", "key_gallery_take", "", "UI/Icons/Diamond",
                {0.5f, 0.27f, 0.02f, 1}, true);
-    GameButton(actions.sceneObject(), "Later", "Red", "key_gallery_later", "", "", {0.45f, 0.1f, 0.07f, 1}, false);
+    GameButton(actions.sceneObject(), "Later", "Red", "key_gallery_later", "", "", {0.45f, 0.1f, 0.07f, 1},
+               false);
     auto& close = Node(dialog.sceneObject(), "Close", {1, 1}, {1, 1}, {0.5f, 0.5f}, {-14, -14}, {92, 92});
     Picture(close, "UI/Icons/Close");
     close.sceneObject().AddComponent<Button>();

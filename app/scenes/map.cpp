@@ -23,8 +23,8 @@ namespace {
 constexpr float PitchDegrees = 30.0f;
 constexpr float YawDegrees = 45.0f;
 constexpr float Padding = 1.0f;
-constexpr int DepthOffset = 3;   // the layer the camera centres on, below the first living one
-constexpr int DepthLevel = 12;   // layers drawn below the first living one
+constexpr int DepthOffset = 3;  // the layer the camera centres on, below the first living one
+constexpr int DepthLevel = 12;  // layers drawn below the first living one
 
 void Frame(Engine::Camera& camera, int width, int height, int depth) {
     const glm::vec3 centre(static_cast<float>(width) * 0.5f, -static_cast<float>(depth),
@@ -38,7 +38,8 @@ void Frame(Engine::Camera& camera, int width, int height, int depth) {
     t.SetPosition(centre + offset);
     t.SetRotation(Engine::LookRotation(-offset));
     camera.orthographic = true;
-    const float aspect = static_cast<float>(Engine::Screen::width()) / static_cast<float>(Engine::Screen::height());
+    const float aspect =
+        static_cast<float>(Engine::Screen::width()) / static_cast<float>(Engine::Screen::height());
     camera.orthographicSize = (2.0f * Padding + diagonal) / (2.0f * aspect);
     camera.backgroundColor = {0.53f, 0.72f, 0.86f, 1.0f};
     // Mostly across x, so that the two side faces the camera sees come out in two clear shades.
@@ -57,7 +58,8 @@ ENGINE_SCENE(map, "map") {
     std::shared_ptr<Delvik::Systems::Data::Models::MapState> map;
     try {
         auto durability = BlocksLoader::LoadBlocksDurability();
-        std::sort(durability.begin(), durability.end(), [](const auto& a, const auto& b) { return a.depth > b.depth; });
+        std::sort(durability.begin(), durability.end(),
+                  [](const auto& a, const auto& b) { return a.depth > b.depth; });
         map = Delvik::Systems::Services::MapService::CreateInitialState(durability);
     } catch (const std::exception& e) {
         Engine::Log::Error("The map scene has no map: {}", e.what());
@@ -66,12 +68,14 @@ ENGINE_SCENE(map, "map") {
     Frame(*camera, map->width, map->height, DepthOffset);
     renderer->SetVisibleDepthRange(0, DepthLevel);
     renderer->SetMap(map);
-    renderer->OnBlockClicked.Subscribe(
-        [](int depth, int x, int y) { Engine::Log::Info("Block clicked: depth {}, x {}, y {}", depth, x, y); });
+    renderer->OnBlockClicked.Subscribe([](int depth, int x, int y) {
+        Engine::Log::Info("Block clicked: depth {}, x {}, y {}", depth, x, y);
+    });
 
     std::size_t instances = 0;
     for (const auto& batch : renderer->RenderBatches()) instances += batch.Matrices.size();
-    Engine::Log::Info("Map scene: {} x {} x {} map, layers 0 to {} drawn: {} blocks in {} batches, {} colliders",
-                      map->width, map->height, map->depth, DepthLevel, instances, renderer->RenderBatches().size(),
-                      renderer->BlockColliderCount());
+    Engine::Log::Info(
+        "Map scene: {} x {} x {} map, layers 0 to {} drawn: {} blocks in {} batches, {} colliders",
+        map->width, map->height, map->depth, DepthLevel, instances, renderer->RenderBatches().size(),
+        renderer->BlockColliderCount());
 }

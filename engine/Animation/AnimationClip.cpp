@@ -16,8 +16,10 @@ glm::vec3 AnimationCurve::Evaluate(float time) const {
     return prev->value + (next->value - prev->value) * f;
 }
 
-AnimationClip& AnimationClip::AddCurve(std::string path, AnimatedProperty property, std::vector<Keyframe> keys) {
-    std::stable_sort(keys.begin(), keys.end(), [](const Keyframe& a, const Keyframe& b) { return a.time < b.time; });
+AnimationClip& AnimationClip::AddCurve(std::string path, AnimatedProperty property,
+                                       std::vector<Keyframe> keys) {
+    std::stable_sort(keys.begin(), keys.end(),
+                     [](const Keyframe& a, const Keyframe& b) { return a.time < b.time; });
     _curves.push_back({std::move(path), property, std::move(keys)});
     return *this;
 }

@@ -34,7 +34,8 @@ struct AnimationEvent {
 class AnimationClip {
 public:
     AnimationClip() = default;
-    AnimationClip(std::string name, float length, bool loop) : _name(std::move(name)), _length(length), _loop(loop) {}
+    AnimationClip(std::string name, float length, bool loop)
+        : _name(std::move(name)), _length(length), _loop(loop) {}
 
     const std::string& name() const { return _name; }
     float length() const { return _length; }

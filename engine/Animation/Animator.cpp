@@ -24,8 +24,9 @@ Registry& TheRegistry() {
 }
 
 void EnsureHooked() {
-    static SystemHook hook([](Runtime& r) { r.lateSystems.Subscribe([] { Animator::StepAll(Time::deltaTime()); }); },
-                           [] { TheRegistry().live.clear(); });
+    static SystemHook hook(
+        [](Runtime& r) { r.lateSystems.Subscribe([] { Animator::StepAll(Time::deltaTime()); }); },
+        [] { TheRegistry().live.clear(); });
     hook.Ensure();
 }
 
@@ -81,7 +82,9 @@ void Animator::SetController(std::shared_ptr<const AnimatorController> controlle
     ResetToEntry();
 }
 
-void Animator::Awake() { ResetToEntry(); }
+void Animator::Awake() {
+    ResetToEntry();
+}
 
 void Animator::OnEnable() {
     ResetToEntry();
@@ -101,7 +104,8 @@ void Animator::ResetToEntry() {
     _time = 0.0f;
     _fresh = false;
     if (!_controller) return;
-    for (const auto& p : _controller->parameters()) _params[StringToHash(p.name)] = {p.isTrigger, p.defaultBool};
+    for (const auto& p : _controller->parameters())
+        _params[StringToHash(p.name)] = {p.isTrigger, p.defaultBool};
     const int entry = _controller->FindState(_controller->entry());
     if (entry >= 0) Enter(entry);
 }
@@ -257,7 +261,8 @@ void Animator::Step(float seconds) {
                         try {
                             r->OnAnimationEvent(copy);
                         } catch (...) {
-                            Log::Unhandled("animation event " + copy.stringParameter, std::current_exception());
+                            Log::Unhandled("animation event " + copy.stringParameter,
+                                           std::current_exception());
                         }
                     }
                 }
@@ -304,9 +309,15 @@ void Animator::ApplyPose() {
         const auto v = curve.Evaluate(_time);
         auto& tr = target->transform();
         switch (curve.property) {
-            case AnimatedProperty::LocalPosition: tr.SetLocalPosition(v); break;
-            case AnimatedProperty::LocalEulerAngles: tr.SetLocalEulerAngles(v); break;
-            case AnimatedProperty::LocalScale: tr.SetLocalScale(v); break;
+            case AnimatedProperty::LocalPosition:
+                tr.SetLocalPosition(v);
+                break;
+            case AnimatedProperty::LocalEulerAngles:
+                tr.SetLocalEulerAngles(v);
+                break;
+            case AnimatedProperty::LocalScale:
+                tr.SetLocalScale(v);
+                break;
         }
     }
 }

@@ -44,7 +44,7 @@ struct AnimatorTransition {
     std::string to;
     std::vector<AnimatorCondition> conditions;
     bool hasExitTime = false;
-    float exitTime = 1.0f;  // fraction of the clip
+    float exitTime = 1.0f;             // fraction of the clip
     bool canTransitionToSelf = false;  // any-state transitions only
 };
 
@@ -62,7 +62,8 @@ public:
     };
 
     // The first state added is the entry state unless SetEntry says otherwise.
-    AnimatorController& AddState(std::string name, std::shared_ptr<const AnimationClip> clip, float speed = 1.0f);
+    AnimatorController& AddState(std::string name, std::shared_ptr<const AnimationClip> clip,
+                                 float speed = 1.0f);
     AnimatorController& SetEntry(std::string name);
     AnimatorController& AddTrigger(std::string name);
     AnimatorController& AddBool(std::string name, bool defaultValue = false);

@@ -81,8 +81,10 @@ public:
     }
     void SetPaused(bool paused) override {
         _paused = paused;
-        if (paused) Mix_Pause(-1);
-        else Mix_Resume(-1);
+        if (paused)
+            Mix_Pause(-1);
+        else
+            Mix_Resume(-1);
     }
 
 private:
@@ -91,7 +93,9 @@ private:
         Mix_Chunk* chunk = nullptr;
     };
 
-    static int ToMixer(float volume) { return static_cast<int>(std::clamp(volume, 0.0f, 1.0f) * MIX_MAX_VOLUME + 0.5f); }
+    static int ToMixer(float volume) {
+        return static_cast<int>(std::clamp(volume, 0.0f, 1.0f) * MIX_MAX_VOLUME + 0.5f);
+    }
 
     bool Current(Voice v) const {
         return v.slot >= 0 && v.slot < static_cast<int>(_generations.size()) &&
@@ -206,7 +210,8 @@ void NullAudioBackend::Update(float unscaledSeconds) {
 }
 
 int NullAudioBackend::PlayingCount() const {
-    return static_cast<int>(std::count_if(_slots.begin(), _slots.end(), [](const Slot& s) { return s.playing; }));
+    return static_cast<int>(
+        std::count_if(_slots.begin(), _slots.end(), [](const Slot& s) { return s.playing; }));
 }
 
 // ---- Audio ----
@@ -233,8 +238,10 @@ std::string Audio::UseMixer() {
             mixer.reset();
         }
     }
-    if (mixer) s.backend = std::move(mixer);
-    else s.backend = std::make_unique<NullAudioBackend>();
+    if (mixer)
+        s.backend = std::move(mixer);
+    else
+        s.backend = std::make_unique<NullAudioBackend>();
     s.backend->SetPaused(s.paused);
     EnsureHooked();
     return s.backend->name();
@@ -255,7 +262,9 @@ AudioBackend& Audio::backend() {
     return *State().backend;
 }
 
-NullAudioBackend* Audio::nullBackend() { return dynamic_cast<NullAudioBackend*>(State().backend.get()); }
+NullAudioBackend* Audio::nullBackend() {
+    return dynamic_cast<NullAudioBackend*>(State().backend.get());
+}
 
 void Audio::SetPaused(bool paused) {
     auto& s = State();
@@ -263,10 +272,16 @@ void Audio::SetPaused(bool paused) {
     s.backend->SetPaused(paused);
 }
 
-bool Audio::paused() { return State().paused; }
+bool Audio::paused() {
+    return State().paused;
+}
 
-void Audio::Update(float unscaledSeconds) { State().backend->Update(unscaledSeconds); }
+void Audio::Update(float unscaledSeconds) {
+    State().backend->Update(unscaledSeconds);
+}
 
-void Audio::Shutdown() { UseNull(); }
+void Audio::Shutdown() {
+    UseNull();
+}
 
 }  // namespace Engine

@@ -56,7 +56,8 @@ AudioClip::AudioClip(std::string name, std::filesystem::path file, float length)
 std::shared_ptr<AudioClip> AudioClip::LoadFile(const std::filesystem::path& file) {
     const float length = ReadLength(file);
     if (length < 0.0f) {
-        if (Reported().insert(file.string()).second) Log::Error("Audio: cannot read sound file {}", file.string());
+        if (Reported().insert(file.string()).second)
+            Log::Error("Audio: cannot read sound file {}", file.string());
         return nullptr;
     }
     return std::make_shared<AudioClip>(file.stem().string(), file, length);
@@ -77,7 +78,8 @@ std::shared_ptr<AudioClip> AudioClip::Load(std::string_view resourcePath) {
 }
 
 std::shared_ptr<AudioClip> AudioClip::CreateSilent(std::string name, float seconds) {
-    return std::make_shared<AudioClip>(std::move(name), std::filesystem::path(), seconds < 0.0f ? 0.0f : seconds);
+    return std::make_shared<AudioClip>(std::move(name), std::filesystem::path(),
+                                       seconds < 0.0f ? 0.0f : seconds);
 }
 
 void AudioClip::ClearCache() {

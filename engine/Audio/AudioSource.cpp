@@ -30,7 +30,9 @@ void AudioSource::PlayOneShot(const std::shared_ptr<AudioClip>& oneShot, float v
     if (v) _oneShots.emplace_back(v, volumeScale);
 }
 
-bool AudioSource::isPlaying() const { return _main && Audio::backend().IsPlaying(_main); }
+bool AudioSource::isPlaying() const {
+    return _main && Audio::backend().IsPlaying(_main);
+}
 
 void AudioSource::OnEnable() {
     if (playOnEnable) Play();

@@ -23,9 +23,15 @@ void Guarded(const Component& c, const char* phase, F&& f) {
 
 Component::~Component() = default;
 
-Transform& Component::transform() const { return _owner->transform(); }
-Scene& Component::scene() const { return _owner->scene(); }
-const std::string& Component::name() const { return _owner->name(); }
+Transform& Component::transform() const {
+    return _owner->transform();
+}
+Scene& Component::scene() const {
+    return _owner->scene();
+}
+const std::string& Component::name() const {
+    return _owner->name();
+}
 
 void Component::SetEnabled(bool enabled) {
     if (_enabled == enabled || _destroyed) return;
@@ -88,7 +94,9 @@ void Component::StopAllRoutines() {
     if (!_destroyed) _routineLifetime = CancellationSource{};
 }
 
-CancellationToken Component::RoutineToken() { return _routineLifetime.Token(); }
+CancellationToken Component::RoutineToken() {
+    return _routineLifetime.Token();
+}
 
 std::size_t Component::RunningRoutineCount() const {
     return std::count_if(_routines.begin(), _routines.end(),

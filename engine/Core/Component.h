@@ -59,7 +59,8 @@ public:
     RoutineHandle StartRoutine(F&& start) {
         // Routines that ended or were stopped let go of their sources here, so a component that starts
         // one per hit does not grow without bound.
-        std::erase_if(_routines, [](const Routine& r) { return *r.ended || r.source.IsCancellationRequested(); });
+        std::erase_if(_routines,
+                      [](const Routine& r) { return *r.ended || r.source.IsCancellationRequested(); });
         // Hangs off the component's lifetime: flows a routine left running stop with the component too.
         Routine routine{CancellationSource{_routineLifetime.Token()}, std::make_shared<bool>(false)};
         _routines.push_back(routine);
@@ -76,12 +77,14 @@ public:
     // the component is destroyed; it does not run while the component is inactive.
     template <typename T>
     void Invoke(void (T::*method)(), float delaySeconds) {
-        AddInvoke(MethodKey(method), [this, method] { (static_cast<T*>(this)->*method)(); }, delaySeconds, -1.0f);
+        AddInvoke(
+            MethodKey(method), [this, method] { (static_cast<T*>(this)->*method)(); }, delaySeconds, -1.0f);
     }
     template <typename T>
     void InvokeRepeating(void (T::*method)(), float delaySeconds, float repeatSeconds) {
-        AddInvoke(MethodKey(method), [this, method] { (static_cast<T*>(this)->*method)(); }, delaySeconds,
-                  repeatSeconds);
+        AddInvoke(
+            MethodKey(method), [this, method] { (static_cast<T*>(this)->*method)(); }, delaySeconds,
+            repeatSeconds);
     }
     template <typename T>
     void CancelInvoke(void (T::*method)()) {

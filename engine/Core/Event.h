@@ -87,10 +87,12 @@ public:
     ScopedSubscription() = default;
     template <typename... Args, typename F>
     ScopedSubscription(Event<Args...>& event, F&& handler)
-        : _unsubscribe([core = std::weak_ptr(event._core), token = event.Subscribe(std::forward<F>(handler))] {
-              if (auto c = core.lock()) c->Unsubscribe(token);
-          }) {}
-    ScopedSubscription(ScopedSubscription&& other) noexcept : _unsubscribe(std::exchange(other._unsubscribe, {})) {}
+        : _unsubscribe(
+              [core = std::weak_ptr(event._core), token = event.Subscribe(std::forward<F>(handler))] {
+                  if (auto c = core.lock()) c->Unsubscribe(token);
+              }) {}
+    ScopedSubscription(ScopedSubscription&& other) noexcept
+        : _unsubscribe(std::exchange(other._unsubscribe, {})) {}
     ScopedSubscription& operator=(ScopedSubscription&& other) noexcept {
         if (this != &other) {
             Reset();

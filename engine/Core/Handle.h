@@ -58,8 +58,7 @@ public:
         if (target) _id = static_cast<const Object*>(target)->HandleId();
     }
     template <typename U>
-        requires std::is_convertible_v<U*, T*>
-    Handle(const Handle<U>& other) : Handle(other.Get()) {}
+    requires std::is_convertible_v<U*, T*> Handle(const Handle<U>& other) : Handle(other.Get()) {}
 
     T* Get() const { return static_cast<T*>(detail::HandleTable::Lookup(_id)); }
     T* operator->() const { return Get(); }

@@ -10,19 +10,17 @@
 #include <string>
 #include <string_view>
 
-#define ENGINE_JSON_RECORD(Type, ...)                                                               \
-    template <typename BasicJsonType,                                                               \
-              nlohmann::detail::enable_if_t<nlohmann::detail::is_basic_json<BasicJsonType>::value, \
-                                            int> = 0>                                               \
-    inline void to_json(BasicJsonType& nlohmann_json_j, const Type& nlohmann_json_t) {              \
-        NLOHMANN_JSON_EXPAND(NLOHMANN_JSON_PASTE(NLOHMANN_JSON_TO, __VA_ARGS__))                    \
-    }                                                                                               \
-    template <typename BasicJsonType,                                                               \
-              nlohmann::detail::enable_if_t<nlohmann::detail::is_basic_json<BasicJsonType>::value, \
-                                            int> = 0>                                               \
-    inline void from_json(const BasicJsonType& nlohmann_json_j, Type& nlohmann_json_t) {            \
-        const Type nlohmann_json_default_obj{};                                                     \
-        NLOHMANN_JSON_EXPAND(NLOHMANN_JSON_PASTE(NLOHMANN_JSON_FROM_WITH_DEFAULT, __VA_ARGS__))     \
+#define ENGINE_JSON_RECORD(Type, ...)                                                                        \
+    template <typename BasicJsonType,                                                                        \
+              nlohmann::detail::enable_if_t<nlohmann::detail::is_basic_json<BasicJsonType>::value, int> = 0> \
+    inline void to_json(BasicJsonType& nlohmann_json_j, const Type& nlohmann_json_t) {                       \
+        NLOHMANN_JSON_EXPAND(NLOHMANN_JSON_PASTE(NLOHMANN_JSON_TO, __VA_ARGS__))                             \
+    }                                                                                                        \
+    template <typename BasicJsonType,                                                                        \
+              nlohmann::detail::enable_if_t<nlohmann::detail::is_basic_json<BasicJsonType>::value, int> = 0> \
+    inline void from_json(const BasicJsonType& nlohmann_json_j, Type& nlohmann_json_t) {                     \
+        const Type nlohmann_json_default_obj{};                                                              \
+        NLOHMANN_JSON_EXPAND(NLOHMANN_JSON_PASTE(NLOHMANN_JSON_FROM_WITH_DEFAULT, __VA_ARGS__))              \
     }
 
 namespace Engine {

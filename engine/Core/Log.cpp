@@ -30,10 +30,14 @@ LogLevel& MinimumLevel() {
 
 const char* ToString(LogLevel level) {
     switch (level) {
-        case LogLevel::Info: return "info";
-        case LogLevel::Warning: return "warning";
-        case LogLevel::Error: return "error";
-        case LogLevel::Unhandled: return "unhandled";
+        case LogLevel::Info:
+            return "info";
+        case LogLevel::Warning:
+            return "warning";
+        case LogLevel::Error:
+            return "error";
+        case LogLevel::Unhandled:
+            return "unhandled";
     }
     return "?";
 }
@@ -73,7 +77,9 @@ LogCapture::LogCapture(bool echo) : _echo(echo) {
     });
 }
 
-LogCapture::~LogCapture() { Log::SetSink(std::move(_previous)); }
+LogCapture::~LogCapture() {
+    Log::SetSink(std::move(_previous));
+}
 
 int LogCapture::Count(LogLevel level) const {
     int n = 0;

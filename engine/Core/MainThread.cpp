@@ -38,8 +38,12 @@ int MainThread::Drain() {
     return static_cast<int>(batch.size());
 }
 
-bool MainThread::IsMainThread() { return std::this_thread::get_id() == TheQueue().mainId; }
-void MainThread::SetMainThread() { TheQueue().mainId = std::this_thread::get_id(); }
+bool MainThread::IsMainThread() {
+    return std::this_thread::get_id() == TheQueue().mainId;
+}
+void MainThread::SetMainThread() {
+    TheQueue().mainId = std::this_thread::get_id();
+}
 
 void MainThread::Clear() {
     auto& q = TheQueue();

@@ -48,7 +48,9 @@ std::map<std::string, Prefs::Value, std::less<>>& Prefs::Values() {
     return values;
 }
 
-const std::filesystem::path& Prefs::Folder() { return FolderPath(); }
+const std::filesystem::path& Prefs::Folder() {
+    return FolderPath();
+}
 
 void Prefs::Open(const std::filesystem::path& folder) {
     Values().clear();
@@ -65,10 +67,14 @@ void Prefs::Open(const std::filesystem::path& folder) {
         for (const auto& [key, entry] : doc.at("values").items()) {
             const auto& type = entry.at("type").get_ref<const std::string&>();
             const auto& v = entry.at("value");
-            if (type == "int") Values()[key] = v.get<std::int32_t>();
-            else if (type == "float") Values()[key] = v.is_null() ? NAN : v.get<float>();
-            else if (type == "string") Values()[key] = v.get<std::string>();
-            else throw std::runtime_error("unknown type " + type);
+            if (type == "int")
+                Values()[key] = v.get<std::int32_t>();
+            else if (type == "float")
+                Values()[key] = v.is_null() ? NAN : v.get<float>();
+            else if (type == "string")
+                Values()[key] = v.get<std::string>();
+            else
+                throw std::runtime_error("unknown type " + type);
         }
     } catch (const std::exception& e) {
         Values().clear();
@@ -85,8 +91,12 @@ void Prefs::Close() {
     FolderPath().clear();
 }
 
-void Prefs::SetInt(std::string_view key, std::int32_t value) { Values()[std::string(key)] = value; }
-void Prefs::SetFloat(std::string_view key, float value) { Values()[std::string(key)] = value; }
+void Prefs::SetInt(std::string_view key, std::int32_t value) {
+    Values()[std::string(key)] = value;
+}
+void Prefs::SetFloat(std::string_view key, float value) {
+    Values()[std::string(key)] = value;
+}
 void Prefs::SetString(std::string_view key, std::string_view value) {
     Values()[std::string(key)] = std::string(value);
 }
@@ -112,14 +122,18 @@ std::string Prefs::GetString(std::string_view key, std::string_view defaultValue
     return v ? *v : std::string(defaultValue);
 }
 
-bool Prefs::HasKey(std::string_view key) { return Values().find(key) != Values().end(); }
+bool Prefs::HasKey(std::string_view key) {
+    return Values().find(key) != Values().end();
+}
 
 void Prefs::DeleteKey(std::string_view key) {
     auto it = Values().find(key);
     if (it != Values().end()) Values().erase(it);
 }
 
-void Prefs::DeleteAll() { Values().clear(); }
+void Prefs::DeleteAll() {
+    Values().clear();
+}
 
 bool Prefs::Save() {
     if (FolderPath().empty()) {
@@ -132,17 +146,20 @@ bool Prefs::Save() {
         std::visit(
             [&entry](const auto& v) {
                 using T = std::decay_t<decltype(v)>;
-                if constexpr (std::is_same_v<T, std::int32_t>) entry["type"] = "int";
-                else if constexpr (std::is_same_v<T, float>) entry["type"] = "float";
-                else entry["type"] = "string";
+                if constexpr (std::is_same_v<T, std::int32_t>)
+                    entry["type"] = "int";
+                else if constexpr (std::is_same_v<T, float>)
+                    entry["type"] = "float";
+                else
+                    entry["type"] = "string";
                 entry["value"] = v;
             },
             value);
         values[key] = std::move(entry);
     }
     // Text that is not UTF-8 is stored with replacement characters rather than losing the whole save.
-    const std::string text =
-        Json{{"version", 1}, {"values", std::move(values)}}.dump(1, ' ', false, Json::error_handler_t::replace);
+    const std::string text = Json{{"version", 1}, {"values", std::move(values)}}.dump(
+        1, ' ', false, Json::error_handler_t::replace);
 
     const auto file = FolderPath() / FileName;
     auto temp = file;
@@ -156,7 +173,8 @@ bool Prefs::Save() {
     const int savedErrno = errno;
     ::close(fd);
     if (!written || ::rename(temp.c_str(), file.c_str()) != 0) {
-        Log::Error("Preferences not saved to {}: {}", file.string(), std::strerror(written ? errno : savedErrno));
+        Log::Error("Preferences not saved to {}: {}", file.string(),
+                   std::strerror(written ? errno : savedErrno));
         ::unlink(temp.c_str());
         return false;
     }

@@ -12,7 +12,9 @@ std::filesystem::path& RootPath() {
 }
 }  // namespace
 
-void Resources::SetRoot(std::filesystem::path root) { RootPath() = std::move(root); }
+void Resources::SetRoot(std::filesystem::path root) {
+    RootPath() = std::move(root);
+}
 
 const std::filesystem::path& Resources::Root() {
     if (RootPath().empty()) RootPath() = FindDefaultRoot(std::filesystem::current_path());
@@ -29,7 +31,8 @@ std::filesystem::path Resources::FindDefaultRoot(const std::filesystem::path& ex
 #endif
     std::error_code ec;
     for (const auto& c : candidates) {
-        if (std::filesystem::is_directory(c / "Resources", ec)) return std::filesystem::weakly_canonical(c, ec);
+        if (std::filesystem::is_directory(c / "Resources", ec))
+            return std::filesystem::weakly_canonical(c, ec);
     }
     return candidates.front();
 }

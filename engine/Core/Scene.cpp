@@ -7,7 +7,9 @@
 
 namespace Engine {
 
-Scene::Scene() : _previousActive(_active) { _active = this; }
+Scene::Scene() : _previousActive(_active) {
+    _active = this;
+}
 
 Scene::~Scene() {
     Clear();
@@ -113,7 +115,8 @@ void Scene::RunLateUpdates() {
         try {
             c->LateUpdate();
         } catch (...) {
-            Log::Unhandled(fmt::format("LateUpdate of a component on '{}'", c->name()), std::current_exception());
+            Log::Unhandled(fmt::format("LateUpdate of a component on '{}'", c->name()),
+                           std::current_exception());
         }
     }
 }
@@ -146,7 +149,8 @@ SceneObject* Scene::Find(std::string_view name) const {
 }
 
 namespace {
-constexpr std::array<const char*, 32> LayerNames = {"Default", "TransparentFX", "Ignore Raycast", "", "Water", "UI"};
+constexpr std::array<const char*, 32> LayerNames = {"Default", "TransparentFX", "Ignore Raycast",
+                                                    "",        "Water",         "UI"};
 }
 
 int Scene::NameToLayer(std::string_view name) {

@@ -89,7 +89,11 @@ private:
 };
 
 // Shorthands for the active scene.
-inline void Destroy(SceneObject& o) { o.scene().Destroy(o); }
-inline void Destroy(Component& c) { c.scene().Destroy(c); }
+inline void Destroy(SceneObject& o) {
+    o.scene().Destroy(o);
+}
+inline void Destroy(Component& c) {
+    c.scene().Destroy(c);
+}
 
 }  // namespace Engine

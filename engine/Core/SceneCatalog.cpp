@@ -10,7 +10,9 @@ std::map<std::string, SceneCatalog::Builder>& Builders() {
 }
 }  // namespace
 
-void SceneCatalog::Register(std::string name, Builder build) { Builders()[std::move(name)] = std::move(build); }
+void SceneCatalog::Register(std::string name, Builder build) {
+    Builders()[std::move(name)] = std::move(build);
+}
 
 SceneCatalog::Builder SceneCatalog::Find(const std::string& name) {
     auto it = Builders().find(name);

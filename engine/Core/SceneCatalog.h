@@ -24,7 +24,7 @@ public:
 
 }  // namespace Engine
 
-#define ENGINE_SCENE(id, name)                                                            \
-    static void id##_build(::Engine::Scene& scene);                                       \
+#define ENGINE_SCENE(id, name)                                                              \
+    static void id##_build(::Engine::Scene& scene);                                         \
     static const ::Engine::SceneCatalog::Registrar id##_scene_registrar{name, &id##_build}; \
     static void id##_build([[maybe_unused]] ::Engine::Scene& scene)

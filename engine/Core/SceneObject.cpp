@@ -6,7 +6,8 @@
 
 namespace Engine {
 
-SceneObject::SceneObject(Scene& scene, std::string name) : _scene(scene), _name(std::move(name)), _transform(*this) {}
+SceneObject::SceneObject(Scene& scene, std::string name)
+    : _scene(scene), _name(std::move(name)), _transform(*this) {}
 
 SceneObject::~SceneObject() {
     // Children first, then components (in reverse), so that nothing sees a half-destroyed parent.
@@ -31,8 +32,10 @@ void SceneObject::SetActive(bool active) {
     const bool parentActive = !_parent || _parent->activeInHierarchy();
     _activeSelf = active;
     if (!parentActive) return;
-    if (active) ActivateTree();
-    else DeactivateTree();
+    if (active)
+        ActivateTree();
+    else
+        DeactivateTree();
 }
 
 void SceneObject::ActivateTree() {
@@ -86,7 +89,8 @@ void SceneObject::Attach(std::unique_ptr<Component> component) {
 
 std::unique_ptr<SceneObject> SceneObject::DetachFromParent() {
     auto& siblings = _scene.SiblingsOf(*this);
-    auto it = std::find_if(siblings.begin(), siblings.end(), [this](const auto& p) { return p.get() == this; });
+    auto it =
+        std::find_if(siblings.begin(), siblings.end(), [this](const auto& p) { return p.get() == this; });
     std::unique_ptr<SceneObject> self = std::move(*it);
     siblings.erase(it);
     _parent = nullptr;
@@ -109,8 +113,10 @@ void SceneObject::SetParent(SceneObject* parent, bool worldPositionStays) {
         _transform.SetRotation(worldRot);
     }
     const bool nowActive = activeInHierarchy();
-    if (nowActive && !wasActive) ActivateTree();
-    else if (!nowActive && wasActive) DeactivateTree();
+    if (nowActive && !wasActive)
+        ActivateTree();
+    else if (!nowActive && wasActive)
+        DeactivateTree();
 }
 
 int SceneObject::siblingIndex() const {

@@ -101,9 +101,9 @@ private:
     friend class Component;
 
     void Attach(std::unique_ptr<Component> component);
-    void ActivateTree();     // after this object became active in the hierarchy
-    void DeactivateTree();   // after it stopped being so
-    void DestroyTree();      // OnDisable/OnDestroy down the subtree
+    void ActivateTree();    // after this object became active in the hierarchy
+    void DeactivateTree();  // after it stopped being so
+    void DestroyTree();     // OnDisable/OnDestroy down the subtree
     std::unique_ptr<SceneObject> DetachFromParent();
 
     Scene& _scene;

@@ -20,7 +20,9 @@ void StartupHooks::Register(std::string name, std::function<void()> run) {
     Hooks().push_back({std::move(name), std::move(run)});
 }
 
-const std::vector<StartupHooks::Hook>& StartupHooks::All() { return Hooks(); }
+const std::vector<StartupHooks::Hook>& StartupHooks::All() {
+    return Hooks();
+}
 
 void StartupHooks::RunAll() {
     if (std::exchange(HaveRun(), true)) return;
@@ -37,6 +39,8 @@ void StartupHooks::Run(const std::vector<Hook>& hooks) {
     }
 }
 
-void StartupHooks::ResetForTests() { HaveRun() = false; }
+void StartupHooks::ResetForTests() {
+    HaveRun() = false;
+}
 
 }  // namespace Engine

@@ -38,10 +38,14 @@ void WaitEntry::Resume() {
 
 void WaitEntry::Rethrow() const {
     switch (outcome) {
-        case Outcome::Ok: return;
-        case Outcome::Canceled: throw OperationCanceled();
-        case Outcome::TimedOut: throw TimeoutError();
-        case Outcome::Failed: std::rethrow_exception(error);
+        case Outcome::Ok:
+            return;
+        case Outcome::Canceled:
+            throw OperationCanceled();
+        case Outcome::TimedOut:
+            throw TimeoutError();
+        case Outcome::Failed:
+            std::rethrow_exception(error);
     }
 }
 
@@ -71,7 +75,9 @@ void WaitAwaiter::await_suspend(std::coroutine_handle<> h) {
     Scheduler::Enqueue(_entry);
 }
 
-void WaitAwaiter::await_resume() const { _entry->Rethrow(); }
+void WaitAwaiter::await_resume() const {
+    _entry->Rethrow();
+}
 
 void ResumeExternalWaiters(std::vector<std::shared_ptr<WaitEntry>> waiters) {
     auto resume = [waiters = std::move(waiters)] {
@@ -82,8 +88,10 @@ void ResumeExternalWaiters(std::vector<std::shared_ptr<WaitEntry>> waiters) {
             w->Resume();
         }
     };
-    if (MainThread::IsMainThread()) resume();
-    else MainThread::Post(std::move(resume));
+    if (MainThread::IsMainThread())
+        resume();
+    else
+        MainThread::Post(std::move(resume));
 }
 
 }  // namespace detail
@@ -110,11 +118,16 @@ std::shared_ptr<detail::WaitEntry> MakeEntry(detail::WaitEntry::Kind kind, Cance
 bool IsDue(const detail::WaitEntry& e) {
     using K = detail::WaitEntry::Kind;
     switch (e.kind) {
-        case K::NextFrame: return true;
-        case K::ScaledUntil: return Time::timeAsDouble() >= e.until;
-        case K::UnscaledUntil: return Time::unscaledTimeAsDouble() >= e.until;
-        case K::Condition: return false;  // evaluated by the caller
-        case K::External: return false;   // completed by its source
+        case K::NextFrame:
+            return true;
+        case K::ScaledUntil:
+            return Time::timeAsDouble() >= e.until;
+        case K::UnscaledUntil:
+            return Time::unscaledTimeAsDouble() >= e.until;
+        case K::Condition:
+            return false;  // evaluated by the caller
+        case K::External:
+            return false;  // completed by its source
     }
     return false;
 }
@@ -126,7 +139,9 @@ void Scheduler::Enqueue(std::shared_ptr<detail::WaitEntry> entry) {
     State().entries.push_back(std::move(entry));
 }
 
-std::uint64_t Scheduler::CurrentTick() { return State().tick; }
+std::uint64_t Scheduler::CurrentTick() {
+    return State().tick;
+}
 
 std::size_t Scheduler::PendingCount() {
     return std::count_if(State().entries.begin(), State().entries.end(),
@@ -198,14 +213,17 @@ detail::WaitAwaiter DelayUnscaled(double seconds, CancellationToken token) {
     return detail::WaitAwaiter(std::move(e));
 }
 
-detail::WaitAwaiter WaitUntil(std::function<bool()> condition, double timeoutSeconds, CancellationToken token) {
+detail::WaitAwaiter WaitUntil(std::function<bool()> condition, double timeoutSeconds,
+                              CancellationToken token) {
     auto e = MakeEntry(detail::WaitEntry::Kind::Condition, std::move(token));
     e->condition = std::move(condition);
     if (std::isfinite(timeoutSeconds)) e->timeoutAt = Time::timeAsDouble() + std::max(0.0, timeoutSeconds);
     return detail::WaitAwaiter(std::move(e));
 }
 
-Task<> CompletedTask() { co_return; }
+Task<> CompletedTask() {
+    co_return;
+}
 
 Task<> WhenAll(std::vector<Task<>> tasks) {
     std::exception_ptr first;

@@ -68,7 +68,9 @@ class CancellationSource {
 public:
     CancellationSource() : _state(std::make_shared<detail::CancellationState>()) {}
     // Also cancelled when `parent` is.
-    explicit CancellationSource(const CancellationToken& parent) : CancellationSource() { _state->parent = parent._state; }
+    explicit CancellationSource(const CancellationToken& parent) : CancellationSource() {
+        _state->parent = parent._state;
+    }
     CancellationToken Token() const { return CancellationToken(_state); }
     void Cancel() { _state->canceled.store(true, std::memory_order_release); }
     bool IsCancellationRequested() const { return _state->IsCanceled(); }
@@ -87,7 +89,8 @@ CancellationToken& AmbientToken();
 
 class AmbientTokenScope {
 public:
-    explicit AmbientTokenScope(CancellationToken token) : _previous(std::exchange(AmbientToken(), std::move(token))) {}
+    explicit AmbientTokenScope(CancellationToken token)
+        : _previous(std::exchange(AmbientToken(), std::move(token))) {}
     ~AmbientTokenScope() { AmbientToken() = std::move(_previous); }
 
 private:
@@ -125,8 +128,8 @@ struct WaitEntry {
     std::coroutine_handle<> handle;
     CancellationToken token;    // given to the wait, if any
     CancellationToken routine;  // the routine it runs in: also cancels, and is the ambient one on resume
-    double until = 0.0;                     // Scaled/UnscaledUntil
-    std::function<bool()> condition;        // Condition
+    double until = 0.0;         // Scaled/UnscaledUntil
+    std::function<bool()> condition;                             // Condition
     double timeoutAt = std::numeric_limits<double>::infinity();  // scaled time
     std::uint64_t queuedAtTick = 0;
     bool finished = false;  // resumed or about to be: never twice
@@ -200,8 +203,12 @@ public:
 
     bool IsValid() const { return static_cast<bool>(_state); }
     bool IsCompleted() const { return _state && _state->done; }
-    bool IsFaulted() const { return IsCompleted() && _state->error && !detail::IsCancellation(_state->error); }
-    bool IsCanceled() const { return IsCompleted() && _state->error && detail::IsCancellation(_state->error); }
+    bool IsFaulted() const {
+        return IsCompleted() && _state->error && !detail::IsCancellation(_state->error);
+    }
+    bool IsCanceled() const {
+        return IsCompleted() && _state->error && detail::IsCancellation(_state->error);
+    }
     bool IsCompletedSuccessfully() const { return IsCompleted() && !_state->error; }
 
     // The result of a finished task (rethrows its error). Throws std::logic_error while it still runs.
@@ -275,8 +282,10 @@ public:
     template <typename... U>
     bool SetResult(U&&... v) {
         return Complete([&](Shared& s) {
-            if constexpr (std::is_void_v<T>) s.value.emplace(true);
-            else s.value.emplace(std::forward<U>(v)...);
+            if constexpr (std::is_void_v<T>)
+                s.value.emplace(true);
+            else
+                s.value.emplace(std::forward<U>(v)...);
         });
     }
     bool SetException(std::exception_ptr e) {

@@ -38,8 +38,10 @@ SceneObject* Template::prototype() const {
 void Templates::Register(std::string path, Template::Builder build) {
     auto& r = Registry();
     // Keep the object: callers hold pointers to templates for the whole process.
-    if (auto it = r.find(path); it != r.end()) *it->second = Template(path, std::move(build));
-    else r.emplace(path, std::make_unique<Template>(path, std::move(build)));
+    if (auto it = r.find(path); it != r.end())
+        *it->second = Template(path, std::move(build));
+    else
+        r.emplace(path, std::make_unique<Template>(path, std::move(build)));
 }
 
 const Template* Templates::Load(std::string_view path) {
@@ -49,7 +51,9 @@ const Template* Templates::Load(std::string_view path) {
     return nullptr;
 }
 
-bool Templates::Exists(std::string_view path) { return Registry().find(path) != Registry().end(); }
+bool Templates::Exists(std::string_view path) {
+    return Registry().find(path) != Registry().end();
+}
 
 std::vector<std::string> Templates::Paths() {
     std::vector<std::string> out;

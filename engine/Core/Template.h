@@ -54,7 +54,7 @@ SceneObject* Instantiate(const Template& t, SceneObject* parent = nullptr);
 
 }  // namespace Engine
 
-#define ENGINE_TEMPLATE(id, path)                                                              \
-    static void id##_template_build(::Engine::SceneObject& root);                              \
+#define ENGINE_TEMPLATE(id, path)                                                                    \
+    static void id##_template_build(::Engine::SceneObject& root);                                    \
     static const ::Engine::Templates::Registrar id##_template_registrar{path, &id##_template_build}; \
     static void id##_template_build([[maybe_unused]] ::Engine::SceneObject& root)

@@ -17,7 +17,9 @@ std::int64_t Time::NowUtcMs() {
     return duration_cast<milliseconds>(system_clock::now().time_since_epoch()).count();
 }
 
-void Time::SetClock(std::function<std::int64_t()> clock) { Clock() = std::move(clock); }
+void Time::SetClock(std::function<std::int64_t()> clock) {
+    Clock() = std::move(clock);
+}
 
 void Time::BeginFrame(float unscaledDelta) {
     _unscaledDeltaTime = std::clamp(unscaledDelta, 0.0f, MaximumDeltaTime);

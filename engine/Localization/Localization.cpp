@@ -61,7 +61,8 @@ void LoadFrom(Tables& t, const std::filesystem::path& root) {
         }
         for (const auto& [term, texts] : json.items()) {
             if (!texts.is_object()) {
-                Log::Warning("Localization: term '{}' in {} is not an object of texts", term, file.filename().string());
+                Log::Warning("Localization: term '{}' in {} is not an object of texts", term,
+                             file.filename().string());
                 continue;
             }
             if (t.terms.contains(term)) {
@@ -87,12 +88,14 @@ Tables& Loaded() {
 }  // namespace
 
 const std::vector<std::string>& Localization::Languages() {
-    static const std::vector<std::string> names{"English", "Russian", "Turkish", "Spanish",
-                                                "Portuguese", "Italian", "German", "French"};
+    static const std::vector<std::string> names{"English",    "Russian", "Turkish", "Spanish",
+                                                "Portuguese", "Italian", "German",  "French"};
     return names;
 }
 
-const std::string& Localization::CurrentLanguage() { return State().current; }
+const std::string& Localization::CurrentLanguage() {
+    return State().current;
+}
 
 bool Localization::SetLanguage(std::string_view language) {
     const auto& names = Languages();
@@ -142,7 +145,9 @@ Event<>& Localization::OnLanguageChanged() {
     return changed;
 }
 
-void Localization::Reload() { LoadFrom(State(), Resources::Root()); }
+void Localization::Reload() {
+    LoadFrom(State(), Resources::Root());
+}
 
 void Localization::SetTerm(std::string_view term, std::string_view language, std::string_view text) {
     auto& t = Loaded();

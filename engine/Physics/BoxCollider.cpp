@@ -44,8 +44,10 @@ void BoxCollider::SetTrigger(bool t) {
 }
 
 void BoxCollider::Changed() {
-    if (_body) _body->Rebuild();
-    else PhysicsWorld::Get().RefreshStatic(*this, true);
+    if (_body)
+        _body->Rebuild();
+    else
+        PhysicsWorld::Get().RefreshStatic(*this, true);
 }
 
 Bounds BoxCollider::bounds() const {
@@ -58,13 +60,17 @@ Bounds BoxCollider::bounds() const {
 }
 
 void BoxCollider::OnEnable() {
-    if (auto* body = PhysicsWorld::Get().BodyOn(sceneObject()); body && body->_native->body) body->Attach(*this);
-    else PhysicsWorld::Get().AddStatic(*this);
+    if (auto* body = PhysicsWorld::Get().BodyOn(sceneObject()); body && body->_native->body)
+        body->Attach(*this);
+    else
+        PhysicsWorld::Get().AddStatic(*this);
 }
 
 void BoxCollider::OnDisable() {
-    if (_body) _body->Detach(*this);
-    else PhysicsWorld::Get().RemoveStatic(*this);
+    if (_body)
+        _body->Detach(*this);
+    else
+        PhysicsWorld::Get().RemoveStatic(*this);
 }
 
 }  // namespace Engine

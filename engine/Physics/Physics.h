@@ -36,10 +36,11 @@ public:
     static glm::vec3 gravity();
     static void SetGravity(const glm::vec3& g);
 
-    static bool Raycast(const Ray& ray, RaycastHit& hit, float maxDistance = std::numeric_limits<float>::infinity(),
+    static bool Raycast(const Ray& ray, RaycastHit& hit,
+                        float maxDistance = std::numeric_limits<float>::infinity(),
                         int layerMask = DefaultRaycastLayers);
-    static int OverlapBox(const glm::vec3& center, const glm::vec3& halfExtents, std::span<BoxCollider*> results,
-                          int layerMask = AllLayers);
+    static int OverlapBox(const glm::vec3& center, const glm::vec3& halfExtents,
+                          std::span<BoxCollider*> results, int layerMask = AllLayers);
 
     // Static colliders take their objects' current transforms now (the fixed phase does it each frame).
     static void SyncTransforms();

@@ -11,9 +11,13 @@
 namespace Engine {
 namespace {
 
-Component* OwnerOf(const btCollisionObject* o) { return static_cast<Component*>(o->getUserPointer()); }
+Component* OwnerOf(const btCollisionObject* o) {
+    return static_cast<Component*>(o->getUserPointer());
+}
 
-bool LayerIn(const Component* c, int mask) { return c && (mask & (1 << c->sceneObject().layer())) != 0; }
+bool LayerIn(const Component* c, int mask) {
+    return c && (mask & (1 << c->sceneObject().layer())) != 0;
+}
 
 struct NearestRay : btCollisionWorld::RayResultCallback {
     explicit NearestRay(int mask) : layerMask(mask) {
@@ -131,8 +135,8 @@ bool Physics::Raycast(const Ray& ray, RaycastHit& hit, float maxDistance, int la
     return true;
 }
 
-int Physics::OverlapBox(const glm::vec3& center, const glm::vec3& halfExtents, std::span<BoxCollider*> results,
-                        int layerMask) {
+int Physics::OverlapBox(const glm::vec3& center, const glm::vec3& halfExtents,
+                        std::span<BoxCollider*> results, int layerMask) {
     if (results.empty()) return 0;
     auto& world = PhysicsWorld::Get();
     const glm::vec3 half = glm::abs(halfExtents);

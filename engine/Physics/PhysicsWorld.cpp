@@ -1,25 +1,30 @@
 #include "engine/Physics/PhysicsWorld.h"
 
 #include "engine/Core/SceneObject.h"
+#include "engine/Core/SystemHook.h"
 #include "engine/Core/Time.h"
 #include "engine/Physics/Physics.h"
-#include "engine/Core/SystemHook.h"
 
 #include <algorithm>
 #include <array>
-#include <limits>
 #include <cmath>
+#include <limits>
 
 namespace Engine {
 namespace {
 
 SystemHook& Hook() {
-    static SystemHook hook([](Runtime& r) { r.fixedSystems.Subscribe([] { PhysicsWorld::Get().FixedUpdate(); }); });
+    static SystemHook hook(
+        [](Runtime& r) { r.fixedSystems.Subscribe([] { PhysicsWorld::Get().FixedUpdate(); }); });
     return hook;
 }
 
-bool SamePose(const glm::vec3& a, const glm::vec3& b) { return a == b; }
-bool SamePose(const glm::quat& a, const glm::quat& b) { return a == b; }
+bool SamePose(const glm::vec3& a, const glm::vec3& b) {
+    return a == b;
+}
+bool SamePose(const glm::quat& a, const glm::quat& b) {
+    return a == b;
+}
 
 }  // namespace
 
@@ -38,7 +43,9 @@ PhysicsWorld::PhysicsWorld()
     _world->setGravity(btVector3(0.0f, -9.81f, 0.0f));
 }
 
-void PhysicsWorld::EnsureHooked() { Hook().Ensure(); }
+void PhysicsWorld::EnsureHooked() {
+    Hook().Ensure();
+}
 
 void PhysicsWorld::WorldPose(const BoxCollider& c, glm::vec3& center, glm::quat& rotation, glm::vec3& half) {
     const Transform& t = c.transform();
@@ -66,7 +73,9 @@ void PhysicsWorld::AddStatic(BoxCollider& c) {
     n.object->setWorldTransform(btTransform(ToBt(rot), ToBt(center)));
     n.object->setUserPointer(static_cast<Component*>(&c));
     n.object->setUserIndex(StaticKind);
-    if (c.isTrigger()) n.object->setCollisionFlags(n.object->getCollisionFlags() | btCollisionObject::CF_NO_CONTACT_RESPONSE);
+    if (c.isTrigger())
+        n.object->setCollisionFlags(n.object->getCollisionFlags() |
+                                    btCollisionObject::CF_NO_CONTACT_RESPONSE);
     n.position = c.transform().position();
     n.rotation = rot;
     n.scale = c.transform().lossyScale();
@@ -155,8 +164,10 @@ void PhysicsWorld::RemoveBody(Rigidbody& b) {
     const auto colliders = std::exchange(n.colliders, {});
     for (auto* c : colliders) {
         c->_body = nullptr;
-        if (c->isActiveAndEnabled()) AddStatic(*c);
-        else c->_native->shape.reset();
+        if (c->isActiveAndEnabled())
+            AddStatic(*c);
+        else
+            c->_native->shape.reset();
     }
     if (n.slot >= 0 && n.slot < static_cast<std::ptrdiff_t>(_bodies.size()) && _bodies[n.slot] == &b) {
         _bodies[n.slot] = _bodies.back();
@@ -176,7 +187,8 @@ void PhysicsWorld::LiftOutOfStatics(Rigidbody& b) {
         for (auto* c : n.colliders) {
             if (c->isTrigger()) continue;
             const Bounds cb = c->bounds();
-            mine = first ? cb : Bounds::FromMinMax(glm::min(mine.min(), cb.min()), glm::max(mine.max(), cb.max()));
+            mine = first ? cb
+                         : Bounds::FromMinMax(glm::min(mine.min(), cb.min()), glm::max(mine.max(), cb.max()));
             first = false;
         }
         if (first) return;
@@ -248,9 +260,13 @@ void PhysicsWorld::Simulate(float seconds) {
     }
 }
 
-void PhysicsWorld::FixedUpdate() { Simulate(Time::deltaTime()); }
+void PhysicsWorld::FixedUpdate() {
+    Simulate(Time::deltaTime());
+}
 
-glm::vec3 Physics::gravity() { return ToGlm(PhysicsWorld::Get().world().getGravity()); }
+glm::vec3 Physics::gravity() {
+    return ToGlm(PhysicsWorld::Get().world().getGravity());
+}
 
 void Physics::SetGravity(const glm::vec3& g) {
     auto& w = PhysicsWorld::Get();
@@ -263,7 +279,11 @@ void Physics::SetGravity(const glm::vec3& g) {
     }
 }
 
-void Physics::SyncTransforms() { PhysicsWorld::Get().SyncStatics(); }
-void Physics::Simulate(float seconds) { PhysicsWorld::Get().Simulate(seconds); }
+void Physics::SyncTransforms() {
+    PhysicsWorld::Get().SyncStatics();
+}
+void Physics::Simulate(float seconds) {
+    PhysicsWorld::Get().Simulate(seconds);
+}
 
 }  // namespace Engine

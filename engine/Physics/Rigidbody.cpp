@@ -14,8 +14,12 @@ Rigidbody::~Rigidbody() {
     if (_native->slot >= 0) PhysicsWorld::Get().RemoveBody(*this);
 }
 
-void Rigidbody::OnEnable() { PhysicsWorld::Get().AddBody(*this); }
-void Rigidbody::OnDisable() { PhysicsWorld::Get().RemoveBody(*this); }
+void Rigidbody::OnEnable() {
+    PhysicsWorld::Get().AddBody(*this);
+}
+void Rigidbody::OnDisable() {
+    PhysicsWorld::Get().RemoveBody(*this);
+}
 
 void Rigidbody::SetUseGravity(bool on) {
     _useGravity = on;
@@ -104,7 +108,8 @@ void Rigidbody::Rebuild() {
         n.body->setCcdMotionThreshold(smallest);
         n.body->setCcdSweptSphereRadius(smallest * 0.9f);
     }
-    world.addRigidBody(n.body.get(), PhysicsWorld::DynamicGroup, PhysicsWorld::StaticGroup | PhysicsWorld::QueryGroup);
+    world.addRigidBody(n.body.get(), PhysicsWorld::DynamicGroup,
+                       PhysicsWorld::StaticGroup | PhysicsWorld::QueryGroup);
     if (_useGravity) {
         n.body->setGravity(world.getGravity());
     } else {

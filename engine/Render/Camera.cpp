@@ -17,9 +17,15 @@ std::vector<Camera*>& EnabledCameras() {
     return cameras;
 }
 
-glm::vec3 Forward(const glm::quat& q) { return q * glm::vec3(0.0f, 0.0f, 1.0f); }
-glm::vec3 Right(const glm::quat& q) { return q * glm::vec3(1.0f, 0.0f, 0.0f); }
-glm::vec3 Up(const glm::quat& q) { return q * glm::vec3(0.0f, 1.0f, 0.0f); }
+glm::vec3 Forward(const glm::quat& q) {
+    return q * glm::vec3(0.0f, 0.0f, 1.0f);
+}
+glm::vec3 Right(const glm::quat& q) {
+    return q * glm::vec3(1.0f, 0.0f, 0.0f);
+}
+glm::vec3 Up(const glm::quat& q) {
+    return q * glm::vec3(0.0f, 1.0f, 0.0f);
+}
 }  // namespace
 
 Camera* Camera::main() {
@@ -32,11 +38,19 @@ void Camera::OnEnable() {
     Graphics::EnsureHooked();
 }
 
-void Camera::OnDisable() { std::erase(EnabledCameras(), this); }
+void Camera::OnDisable() {
+    std::erase(EnabledCameras(), this);
+}
 
-int Camera::pixelWidth() const { return Screen::width(); }
-int Camera::pixelHeight() const { return Screen::height(); }
-float Camera::aspect() const { return static_cast<float>(pixelWidth()) / static_cast<float>(pixelHeight()); }
+int Camera::pixelWidth() const {
+    return Screen::width();
+}
+int Camera::pixelHeight() const {
+    return Screen::height();
+}
+float Camera::aspect() const {
+    return static_cast<float>(pixelWidth()) / static_cast<float>(pixelHeight());
+}
 
 glm::mat4 Camera::worldToCameraMatrix() const {
     const auto& t = transform();
@@ -69,8 +83,8 @@ Ray Camera::ScreenPointToRay(const glm::vec3& screenPoint) const {
     const float nx = 2.0f * screenPoint.x / static_cast<float>(pixelWidth()) - 1.0f;
     const float ny = 2.0f * screenPoint.y / static_cast<float>(pixelHeight()) - 1.0f;
     if (orthographic) {
-        const glm::vec3 origin =
-            pos + right * (nx * orthographicSize * aspect()) + up * (ny * orthographicSize) + fwd * nearClipPlane;
+        const glm::vec3 origin = pos + right * (nx * orthographicSize * aspect()) +
+                                 up * (ny * orthographicSize) + fwd * nearClipPlane;
         return Ray{origin, fwd};
     }
     const float tanHalf = std::tan(glm::radians(fieldOfView) * 0.5f);
@@ -101,7 +115,8 @@ glm::quat LookRotation(const glm::vec3& forward, const glm::vec3& up) {
     if (len < 1e-6f) return glm::quat(1.0f, 0.0f, 0.0f, 0.0f);
     const glm::vec3 z = forward / len;
     glm::vec3 x = glm::cross(up, z);
-    if (glm::length(x) < 1e-6f) x = glm::cross(std::abs(z.y) < 0.9f ? glm::vec3(0, 1, 0) : glm::vec3(1, 0, 0), z);
+    if (glm::length(x) < 1e-6f)
+        x = glm::cross(std::abs(z.y) < 0.9f ? glm::vec3(0, 1, 0) : glm::vec3(1, 0, 0), z);
     x = glm::normalize(x);
     const glm::vec3 y = glm::cross(z, x);
     return glm::quat_cast(glm::mat3(x, y, z));

@@ -27,8 +27,8 @@ public:
     void BeginFrame(int width, int height, const glm::vec4& clearColor) override;
     void SetView(const ViewData& view, const LightData& light) override;
     void DrawMeshInstanced(const std::shared_ptr<const Mesh>& mesh, int subMesh,
-                           const std::shared_ptr<const Material>& material, std::span<const glm::mat4> matrices,
-                           std::span<const glm::vec4> colors) override;
+                           const std::shared_ptr<const Material>& material,
+                           std::span<const glm::mat4> matrices, std::span<const glm::vec4> colors) override;
     void EndFrame() override;
     bool ReadPixels(int& width, int& height, std::vector<std::uint8_t>& rgba) override;
 
@@ -52,8 +52,8 @@ private:
     void FreeUnused();
 
     unsigned _program = 0;
-    int _uViewProjection = -1, _uLightDirection = -1, _uLightColor = -1, _uAmbient = -1, _uLit = -1, _uColor = -1,
-        _uMainTex = -1;
+    int _uViewProjection = -1, _uLightDirection = -1, _uLightColor = -1, _uAmbient = -1, _uLit = -1,
+        _uColor = -1, _uMainTex = -1;
     unsigned _instanceVbo = 0, _colorVbo = 0;
     int _width = 0, _height = 0;
     ViewData _view;

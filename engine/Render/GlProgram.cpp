@@ -30,7 +30,8 @@ unsigned Compile(std::string_view what, GLenum kind, std::string_view body) {
 }  // namespace
 
 const char* ShaderHeader() {
-    return epoxy_is_desktop_gl() ? "#version 330 core\n" : "#version 300 es\nprecision highp float;\nprecision mediump sampler2D;\n";
+    return epoxy_is_desktop_gl() ? "#version 330 core\n"
+                                 : "#version 300 es\nprecision highp float;\nprecision mediump sampler2D;\n";
 }
 
 unsigned BuildProgram(std::string_view what, std::string_view vertexBody, std::string_view fragmentBody) {

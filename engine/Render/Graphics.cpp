@@ -2,11 +2,11 @@
 
 #include "engine/Core/Log.h"
 #include "engine/Core/SceneObject.h"
+#include "engine/Core/SystemHook.h"
 #include "engine/Render/Camera.h"
 #include "engine/Render/MeshFilter.h"
 #include "engine/Render/MeshRenderer.h"
 #include "engine/Render/Screen.h"
-#include "engine/Core/SystemHook.h"
 
 #include <algorithm>
 #include <set>
@@ -19,7 +19,7 @@ struct QueuedDraw {
     std::shared_ptr<const Mesh> mesh;
     int subMesh;
     std::shared_ptr<const Material> material;
-    std::size_t first;   // into the frame's matrix store
+    std::size_t first;  // into the frame's matrix store
     std::size_t count;
     bool colored;
 };
@@ -70,13 +70,14 @@ void DrawScene(const RenderContext& ctx) {
 }
 
 SystemHook& Hook() {
-    static SystemHook hook([](Runtime& runtime) { runtime.renderSystems.Subscribe([] { Graphics::RenderFrame(); }); },
-                           [] {
-                               auto& s = S();
-                               s.queue.clear();
-                               s.matrices.clear();
-                               s.colors.clear();
-                           });
+    static SystemHook hook(
+        [](Runtime& runtime) { runtime.renderSystems.Subscribe([] { Graphics::RenderFrame(); }); },
+        [] {
+            auto& s = S();
+            s.queue.clear();
+            s.matrices.clear();
+            s.colors.clear();
+        });
     return hook;
 }
 
@@ -108,8 +109,8 @@ void Graphics::EnsureHooked() {
 }
 
 void Graphics::DrawMeshInstanced(std::shared_ptr<const Mesh> mesh, int subMesh,
-                                 std::shared_ptr<const Material> material, std::span<const glm::mat4> matrices,
-                                 std::span<const glm::vec4> colors) {
+                                 std::shared_ptr<const Material> material,
+                                 std::span<const glm::mat4> matrices, std::span<const glm::vec4> colors) {
     auto& s = S();
     if (!mesh || !material) {
         Log::Error("DrawMeshInstanced needs a mesh and a material");
@@ -136,18 +137,25 @@ void Graphics::DrawMeshInstanced(std::shared_ptr<const Mesh> mesh, int subMesh,
         s.colors.resize(first);
         s.colors.insert(s.colors.end(), colors.begin(), colors.end());
     }
-    s.queue.push_back(QueuedDraw{std::move(mesh), subMesh, std::move(material), first, matrices.size(), !colors.empty()});
+    s.queue.push_back(
+        QueuedDraw{std::move(mesh), subMesh, std::move(material), first, matrices.size(), !colors.empty()});
 }
 
-RenderBackend& Graphics::backend() { return *S().backend; }
+RenderBackend& Graphics::backend() {
+    return *S().backend;
+}
 
 void Graphics::SetBackend(std::unique_ptr<RenderBackend> backend) {
     S().backend = backend ? std::move(backend) : std::make_unique<NullBackend>();
 }
 
-NullBackend* Graphics::nullBackend() { return dynamic_cast<NullBackend*>(S().backend.get()); }
+NullBackend* Graphics::nullBackend() {
+    return dynamic_cast<NullBackend*>(S().backend.get());
+}
 
-LightData& Graphics::light() { return S().light; }
+LightData& Graphics::light() {
+    return S().light;
+}
 
 void Graphics::RenderFrame() {
     auto& s = S();
@@ -161,7 +169,8 @@ void Graphics::RenderFrame() {
     ids.reserve(s.passes.size());
     for (const auto& p : s.passes) ids.push_back(p.id);
     for (auto id : ids) {
-        auto it = std::find_if(s.passes.begin(), s.passes.end(), [id](const PassEntry& p) { return p.id == id; });
+        auto it =
+            std::find_if(s.passes.begin(), s.passes.end(), [id](const PassEntry& p) { return p.id == id; });
         if (it == s.passes.end()) continue;
         auto run = it->run;  // the pass may remove itself while it runs
         const std::string name = it->name;

@@ -25,7 +25,7 @@ namespace Engine {
 class Camera;
 
 struct RenderContext {
-    int width = 0;   // framebuffer pixels
+    int width = 0;  // framebuffer pixels
     int height = 0;
     RenderBackend& backend;
     Camera* camera = nullptr;  // the main camera, or none
@@ -71,7 +71,8 @@ public:
     // given, must hold one colour per matrix and multiplies the material's colour. The material must
     // have enableInstancing; a draw it cannot make is skipped with an error line.
     static void DrawMeshInstanced(std::shared_ptr<const Mesh> mesh, int subMesh,
-                                  std::shared_ptr<const Material> material, std::span<const glm::mat4> matrices,
+                                  std::shared_ptr<const Material> material,
+                                  std::span<const glm::mat4> matrices,
                                   std::span<const glm::vec4> colors = {});
 
     // The backend in use; a NullBackend until one is set. SetBackend(nullptr) goes back to a fresh

@@ -28,7 +28,8 @@ public:
     static bool GetMouseButtonUp(int button);    // went up this frame
     static glm::vec2 mousePosition();
     static int touchCount();
-    static Touch GetTouch(int index);  // in the order the fingers went down; a default Touch when out of range
+    static Touch GetTouch(
+        int index);  // in the order the fingers went down; a default Touch when out of range
 
     // The UI's test whether a pointer (MousePointerId, or a touch's fingerId) is over an interface
     // element. Without one, nothing is over the interface.

@@ -74,18 +74,26 @@ void Mesh::AddTriangle(const glm::vec3& a, const glm::vec3& b, const glm::vec3& 
     uvs.insert(uvs.end(), {uvA, uvB, uvC});
     // Culling relies on one winding everywhere, so the caller's corner order does not have to be right.
     const bool agrees = glm::dot(glm::cross(b - a, c - a), normal) >= 0.0f;
-    if (agrees) indices.insert(indices.end(), {base, base + 1, base + 2});
-    else indices.insert(indices.end(), {base, base + 2, base + 1});
+    if (agrees)
+        indices.insert(indices.end(), {base, base + 1, base + 2});
+    else
+        indices.insert(indices.end(), {base, base + 2, base + 1});
 }
 
 glm::vec2 Mesh::FaceUv(const glm::vec3& n, const glm::vec3& p) {
     glm::vec2 uv;
-    if (n.x > 0.5f) uv = {p.z, p.y};
-    else if (n.x < -0.5f) uv = {-p.z, p.y};
-    else if (n.z > 0.5f) uv = {-p.x, p.y};
-    else if (n.z < -0.5f) uv = {p.x, p.y};
-    else if (n.y > 0.5f) uv = {p.x, p.z};
-    else uv = {-p.x, p.z};
+    if (n.x > 0.5f)
+        uv = {p.z, p.y};
+    else if (n.x < -0.5f)
+        uv = {-p.z, p.y};
+    else if (n.z > 0.5f)
+        uv = {-p.x, p.y};
+    else if (n.z < -0.5f)
+        uv = {p.x, p.y};
+    else if (n.y > 0.5f)
+        uv = {p.x, p.z};
+    else
+        uv = {-p.x, p.z};
     return uv + 0.5f;
 }
 

@@ -28,7 +28,9 @@ const std::shared_ptr<Material>& MeshRenderer::material() {
     return _shared;
 }
 
-const std::vector<MeshRenderer*>& MeshRenderer::Enabled() { return Registry(); }
+const std::vector<MeshRenderer*>& MeshRenderer::Enabled() {
+    return Registry();
+}
 
 void MeshRenderer::OnEnable() {
     auto& r = Registry();

@@ -7,7 +7,9 @@ void NullBackend::BeginFrame(int, int, const glm::vec4&) {
     ++_framesBegun;
 }
 
-void NullBackend::SetView(const ViewData& view, const LightData&) { _view = view; }
+void NullBackend::SetView(const ViewData& view, const LightData&) {
+    _view = view;
+}
 
 void NullBackend::DrawMeshInstanced(const std::shared_ptr<const Mesh>& mesh, int subMesh,
                                     const std::shared_ptr<const Material>& material,

@@ -40,7 +40,8 @@ public:
     // One call for all instances; `colors` is empty or one colour per matrix.
     virtual void DrawMeshInstanced(const std::shared_ptr<const Mesh>& mesh, int subMesh,
                                    const std::shared_ptr<const Material>& material,
-                                   std::span<const glm::mat4> matrices, std::span<const glm::vec4> colors) = 0;
+                                   std::span<const glm::mat4> matrices,
+                                   std::span<const glm::vec4> colors) = 0;
     virtual void EndFrame() {}
     // The current frame as RGBA8, bottom row first; false when there is nothing to read.
     virtual bool ReadPixels(int& width, int& height, std::vector<std::uint8_t>& rgba) {
@@ -68,8 +69,8 @@ public:
     void BeginFrame(int width, int height, const glm::vec4& clearColor) override;
     void SetView(const ViewData& view, const LightData& light) override;
     void DrawMeshInstanced(const std::shared_ptr<const Mesh>& mesh, int subMesh,
-                           const std::shared_ptr<const Material>& material, std::span<const glm::mat4> matrices,
-                           std::span<const glm::vec4> colors) override;
+                           const std::shared_ptr<const Material>& material,
+                           std::span<const glm::mat4> matrices, std::span<const glm::vec4> colors) override;
 
     const std::vector<DrawCall>& lastFrame() const { return _frame; }
     std::uint64_t framesBegun() const { return _framesBegun; }

@@ -43,8 +43,10 @@ Cache& TheCache() {
 }  // namespace
 
 Texture::Texture(int width, int height)
-    : _width(std::max(1, width)), _height(std::max(1, height)),
-      _pixels(static_cast<std::size_t>(_width) * _height * 4, 255), _id(NextId()) {}
+    : _width(std::max(1, width)),
+      _height(std::max(1, height)),
+      _pixels(static_cast<std::size_t>(_width) * _height * 4, 255),
+      _id(NextId()) {}
 
 Texture::Texture(int width, int height, std::vector<std::uint8_t> rgba) : Texture(width, height) {
     if (rgba.size() == _pixels.size()) _pixels = std::move(rgba);

@@ -24,8 +24,8 @@ std::unique_ptr<Window> Window::Open(const Options& o) {
     Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_ALLOW_HIGHDPI;
     if (o.resizable) flags |= SDL_WINDOW_RESIZABLE;
     std::unique_ptr<Window> w(new Window());
-    w->_window = SDL_CreateWindow(o.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, o.width, o.height,
-                                  flags);
+    w->_window = SDL_CreateWindow(o.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, o.width,
+                                  o.height, flags);
     if (!w->_window) {
         Log::Error("Could not open the window: {}", SDL_GetError());
         return nullptr;
@@ -77,83 +77,93 @@ glm::vec2 Window::ToPixels(int x, int y) const {
     const float sx = win.x > 0 ? static_cast<float>(px.x) / win.x : 1.0f;
     const float sy = win.y > 0 ? static_cast<float>(px.y) / win.y : 1.0f;
     // The centre of the pixel under the pointer, counted from the bottom row.
-    return {(static_cast<float>(x) + 0.5f) * sx, static_cast<float>(px.y) - (static_cast<float>(y) + 0.5f) * sy};
+    return {(static_cast<float>(x) + 0.5f) * sx,
+            static_cast<float>(px.y) - (static_cast<float>(y) + 0.5f) * sy};
 }
 
-void Window::UpdatePause(Runtime& runtime) { runtime.SetApplicationPaused(_minimized || _hidden || _unfocused); }
+void Window::UpdatePause(Runtime& runtime) {
+    runtime.SetApplicationPaused(_minimized || _hidden || _unfocused);
+}
 
 void Window::PollEvents(Runtime& runtime) {
     SDL_Event e;
     while (SDL_PollEvent(&e)) {
         switch (e.type) {
-        case SDL_QUIT:
-            runtime.RequestQuit();
-            break;
-        case SDL_WINDOWEVENT:
-            switch (e.window.event) {
-            case SDL_WINDOWEVENT_CLOSE:
+            case SDL_QUIT:
                 runtime.RequestQuit();
                 break;
-            case SDL_WINDOWEVENT_MINIMIZED:
-                _minimized = true;
+            case SDL_WINDOWEVENT:
+                switch (e.window.event) {
+                    case SDL_WINDOWEVENT_CLOSE:
+                        runtime.RequestQuit();
+                        break;
+                    case SDL_WINDOWEVENT_MINIMIZED:
+                        _minimized = true;
+                        break;
+                    case SDL_WINDOWEVENT_RESTORED:
+                    case SDL_WINDOWEVENT_MAXIMIZED:
+                        _minimized = false;
+                        _hidden = false;
+                        break;
+                    case SDL_WINDOWEVENT_HIDDEN:
+                        _hidden = true;
+                        break;
+                    case SDL_WINDOWEVENT_SHOWN:
+                        _hidden = false;
+                        break;
+                    case SDL_WINDOWEVENT_FOCUS_LOST:
+                        _unfocused = true;
+                        break;
+                    case SDL_WINDOWEVENT_FOCUS_GAINED:
+                        _unfocused = false;
+                        break;
+                    case SDL_WINDOWEVENT_SIZE_CHANGED:
+                    case SDL_WINDOWEVENT_RESIZED:
+                        UpdateScreen();
+                        break;
+                    default:
+                        break;
+                }
+                UpdatePause(runtime);
                 break;
-            case SDL_WINDOWEVENT_RESTORED:
-            case SDL_WINDOWEVENT_MAXIMIZED:
-                _minimized = false;
-                _hidden = false;
+            case SDL_MOUSEMOTION:
+                Input::QueueMouseMove(ToPixels(e.motion.x, e.motion.y));
                 break;
-            case SDL_WINDOWEVENT_HIDDEN:
-                _hidden = true;
-                break;
-            case SDL_WINDOWEVENT_SHOWN:
-                _hidden = false;
-                break;
-            case SDL_WINDOWEVENT_FOCUS_LOST:
-                _unfocused = true;
-                break;
-            case SDL_WINDOWEVENT_FOCUS_GAINED:
-                _unfocused = false;
-                break;
-            case SDL_WINDOWEVENT_SIZE_CHANGED:
-            case SDL_WINDOWEVENT_RESIZED:
-                UpdateScreen();
-                break;
-            default:
+            case SDL_MOUSEBUTTONDOWN:
+            case SDL_MOUSEBUTTONUP: {
+                // SDL numbers buttons from 1 (left, middle, right); ours are 0 left, 1 right, 2 middle.
+                int button = -1;
+                if (e.button.button == SDL_BUTTON_LEFT)
+                    button = 0;
+                else if (e.button.button == SDL_BUTTON_RIGHT)
+                    button = 1;
+                else if (e.button.button == SDL_BUTTON_MIDDLE)
+                    button = 2;
+                if (button >= 0)
+                    Input::QueueMouseButton(button, e.type == SDL_MOUSEBUTTONDOWN,
+                                            ToPixels(e.button.x, e.button.y));
                 break;
             }
-            UpdatePause(runtime);
-            break;
-        case SDL_MOUSEMOTION:
-            Input::QueueMouseMove(ToPixels(e.motion.x, e.motion.y));
-            break;
-        case SDL_MOUSEBUTTONDOWN:
-        case SDL_MOUSEBUTTONUP: {
-            // SDL numbers buttons from 1 (left, middle, right); ours are 0 left, 1 right, 2 middle.
-            int button = -1;
-            if (e.button.button == SDL_BUTTON_LEFT) button = 0;
-            else if (e.button.button == SDL_BUTTON_RIGHT) button = 1;
-            else if (e.button.button == SDL_BUTTON_MIDDLE) button = 2;
-            if (button >= 0)
-                Input::QueueMouseButton(button, e.type == SDL_MOUSEBUTTONDOWN, ToPixels(e.button.x, e.button.y));
-            break;
-        }
-        case SDL_FINGERDOWN:
-        case SDL_FINGERMOTION:
-        case SDL_FINGERUP: {
-            const auto px = drawableSize();
-            const glm::vec2 p{e.tfinger.x * static_cast<float>(px.x), (1.0f - e.tfinger.y) * static_cast<float>(px.y)};
-            const TouchPhase phase = e.type == SDL_FINGERDOWN   ? TouchPhase::Began
-                                     : e.type == SDL_FINGERUP   ? TouchPhase::Ended
-                                                                : TouchPhase::Moved;
-            Input::QueueTouch(static_cast<int>(e.tfinger.fingerId), phase, p);
-            break;
-        }
-        default:
-            break;
+            case SDL_FINGERDOWN:
+            case SDL_FINGERMOTION:
+            case SDL_FINGERUP: {
+                const auto px = drawableSize();
+                const glm::vec2 p{e.tfinger.x * static_cast<float>(px.x),
+                                  (1.0f - e.tfinger.y) * static_cast<float>(px.y)};
+                const TouchPhase phase = e.type == SDL_FINGERDOWN ? TouchPhase::Began
+                                         : e.type == SDL_FINGERUP ? TouchPhase::Ended
+                                                                  : TouchPhase::Moved;
+                Input::QueueTouch(static_cast<int>(e.tfinger.fingerId), phase, p);
+                break;
+            }
+            default:
+                break;
         }
     }
 }
 
-void Window::Present() { SDL_GL_SwapWindow(_window); }
+void Window::Present() {
+    SDL_GL_SwapWindow(_window);
+}
 
 }  // namespace Engine

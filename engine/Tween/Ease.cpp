@@ -42,29 +42,42 @@ float Evaluate(Ease ease, float t, float overshoot, float period) {
     if (t <= 0.0f) return 0.0f;
     if (t >= 1.0f) return 1.0f;
     switch (ease) {
-        case Ease::Linear: return t;
-        case Ease::OutSine: return std::sin(t * Pi / 2.0f);
-        case Ease::InOutSine: return -(std::cos(Pi * t) - 1.0f) / 2.0f;
-        case Ease::InBack: return t * t * ((overshoot + 1.0f) * t - overshoot);
+        case Ease::Linear:
+            return t;
+        case Ease::OutSine:
+            return std::sin(t * Pi / 2.0f);
+        case Ease::InOutSine:
+            return -(std::cos(Pi * t) - 1.0f) / 2.0f;
+        case Ease::InBack:
+            return t * t * ((overshoot + 1.0f) * t - overshoot);
         case Ease::OutBack: {
             const float u = t - 1.0f;
             return u * u * ((overshoot + 1.0f) * u + overshoot) + 1.0f;
         }
-        case Ease::OutElastic: return OutElastic(t, overshoot, period);
-        case Ease::Flash: return Flash(t, overshoot);
+        case Ease::OutElastic:
+            return OutElastic(t, overshoot, period);
+        case Ease::Flash:
+            return Flash(t, overshoot);
     }
     return t;
 }
 
 const char* Name(Ease ease) {
     switch (ease) {
-        case Ease::Linear: return "Linear";
-        case Ease::OutSine: return "OutSine";
-        case Ease::InOutSine: return "InOutSine";
-        case Ease::InBack: return "InBack";
-        case Ease::OutBack: return "OutBack";
-        case Ease::OutElastic: return "OutElastic";
-        case Ease::Flash: return "Flash";
+        case Ease::Linear:
+            return "Linear";
+        case Ease::OutSine:
+            return "OutSine";
+        case Ease::InOutSine:
+            return "InOutSine";
+        case Ease::InBack:
+            return "InBack";
+        case Ease::OutBack:
+            return "OutBack";
+        case Ease::OutElastic:
+            return "OutElastic";
+        case Ease::Flash:
+            return "Flash";
     }
     return "?";
 }

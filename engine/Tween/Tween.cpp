@@ -209,8 +209,9 @@ public:
         }
         core->inSequence = true;
         Item item{at, core};
-        const auto it = std::upper_bound(items.begin(), items.end(), item.Begin(),
-                                         [](double begin, const Item& other) { return begin < other.Begin(); });
+        const auto it =
+            std::upper_bound(items.begin(), items.end(), item.Begin(),
+                             [](double begin, const Item& other) { return begin < other.Begin(); });
         items.insert(it, item);
         tail = std::max(tail, item.End());
         return true;
@@ -302,12 +303,13 @@ Manager& TheManager() {
 }
 
 void EnsureHooked() {
-    static SystemHook hook([](Runtime& r) { r.lateSystems.Subscribe([] { Tweens::Update(Time::deltaTime()); }); },
-                           [] {
-                               auto& m = TheManager();
-                               for (auto& t : m.tweens) t->KillSilently();
-                               m.tweens.clear();
-                           });
+    static SystemHook hook(
+        [](Runtime& r) { r.lateSystems.Subscribe([] { Tweens::Update(Time::deltaTime()); }); },
+        [] {
+            auto& m = TheManager();
+            for (auto& t : m.tweens) t->KillSilently();
+            m.tweens.clear();
+        });
     hook.Ensure();
 }
 
@@ -335,9 +337,15 @@ Tween MakeTweener(std::function<T()> get, std::function<void(T)> set, T end, flo
 
 }  // namespace
 
-bool Tween::IsActive() const { return _core && !_core->killed; }
-bool Tween::IsComplete() const { return _core && _core->completed; }
-bool Tween::IsPlaying() const { return _core && !_core->killed && _core->started; }
+bool Tween::IsActive() const {
+    return _core && !_core->killed;
+}
+bool Tween::IsComplete() const {
+    return _core && _core->completed;
+}
+bool Tween::IsPlaying() const {
+    return _core && !_core->killed && _core->started;
+}
 
 void Tween::Kill(bool complete) {
     if (_core) _core->KillNow(complete);
@@ -416,7 +424,9 @@ Sequence& Sequence::AppendInterval(float seconds) {
 
 namespace Tweens {
 
-Sequence NewSequence() { return Sequence(Register(std::make_shared<detail::SequenceCore>())); }
+Sequence NewSequence() {
+    return Sequence(Register(std::make_shared<detail::SequenceCore>()));
+}
 
 Tween To(std::function<float()> get, std::function<void(float)> set, float end, float duration) {
     return MakeTweener<float>(std::move(get), std::move(set), end, duration);

@@ -114,14 +114,21 @@ Tween ToAngle(std::function<float()> get, std::function<void(float)> set, float 
 template <typename T>
 Tween Fade(T& target, float endAlpha, float duration) {
     Handle<T> h(&target);
-    return To([h] { return h ? h->alpha() : 0.0f; }, [h](float v) { if (h) h->SetAlpha(v); }, endAlpha, duration)
+    return To([h] { return h ? h->alpha() : 0.0f; },
+              [h](float v) {
+                  if (h) h->SetAlpha(v);
+              },
+              endAlpha, duration)
         .SetTarget(h);
 }
 template <typename T>
 Tween AnchorPos(T& rect, glm::vec2 end, float duration) {
     Handle<T> h(&rect);
     return To([h] { return h ? h->anchoredPosition() : glm::vec2(0.0f); },
-              [h](glm::vec2 v) { if (h) h->SetAnchoredPosition(v); }, end, duration)
+              [h](glm::vec2 v) {
+                  if (h) h->SetAnchoredPosition(v);
+              },
+              end, duration)
         .SetTarget(h);
 }
 template <typename T>
@@ -148,14 +155,20 @@ template <typename T>
 Tween Size(T& rect, glm::vec2 end, float duration) {
     Handle<T> h(&rect);
     return To([h] { return h ? h->sizeDelta() : glm::vec2(0.0f); },
-              [h](glm::vec2 v) { if (h) h->SetSizeDelta(v); }, end, duration)
+              [h](glm::vec2 v) {
+                  if (h) h->SetSizeDelta(v);
+              },
+              end, duration)
         .SetTarget(h);
 }
 template <typename T>
 Tween Scale(T& component, glm::vec3 end, float duration) {
     Handle<T> h(&component);
     return To([h] { return h ? h->transform().localScale() : glm::vec3(1.0f); },
-              [h](glm::vec3 v) { if (h) h->transform().SetLocalScale(v); }, end, duration)
+              [h](glm::vec3 v) {
+                  if (h) h->transform().SetLocalScale(v);
+              },
+              end, duration)
         .SetTarget(h);
 }
 template <typename T>

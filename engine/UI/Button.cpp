@@ -9,8 +9,12 @@ bool Button::IsInteractable() const {
     return _interactable && isActiveAndEnabled() && CanvasGroup::InteractableFor(sceneObject());
 }
 
-void Button::OnPointerDown(PointerEventData&) { _pressed = true; }
-void Button::OnPointerUp(PointerEventData&) { _pressed = false; }
+void Button::OnPointerDown(PointerEventData&) {
+    _pressed = true;
+}
+void Button::OnPointerUp(PointerEventData&) {
+    _pressed = false;
+}
 
 void Button::OnPointerClick(PointerEventData&) {
     if (IsInteractable()) onClick.Raise();

@@ -7,7 +7,10 @@
 
 namespace Engine {
 
-class Button : public Component, public IPointerDownHandler, public IPointerUpHandler, public IPointerClickHandler {
+class Button : public Component,
+               public IPointerDownHandler,
+               public IPointerUpHandler,
+               public IPointerClickHandler {
 public:
     bool interactable() const { return _interactable; }
     void SetInteractable(bool v) { _interactable = v; }

@@ -40,7 +40,9 @@ void Canvas::OnDisable() {
     std::erase_if(Live(), [this](const Handle<Canvas>& h) { return !h || h.Get() == this; });
 }
 
-RectTransform& Canvas::rectTransform() { return *sceneObject().GetComponent<RectTransform>(); }
+RectTransform& Canvas::rectTransform() {
+    return *sceneObject().GetComponent<RectTransform>();
+}
 
 float Canvas::scaleFactor() const {
     const auto* scaler = sceneObject().GetComponent<CanvasScaler>();
@@ -48,7 +50,9 @@ float Canvas::scaleFactor() const {
     return (std::isfinite(f) && f > 1e-4f) ? f : 1.0f;
 }
 
-glm::vec2 Canvas::size() const { return ScreenSize() / scaleFactor(); }
+glm::vec2 Canvas::size() const {
+    return ScreenSize() / scaleFactor();
+}
 
 void Canvas::Refresh() {
     auto* rect = sceneObject().GetComponent<RectTransform>();
@@ -61,8 +65,12 @@ void Canvas::Refresh() {
     LayoutRebuilder::MarkSubtreeForRebuild(*rect);
 }
 
-glm::vec2 Canvas::ScreenSize() { return UISystem::ScreenSize(); }
-float Canvas::ScreenDpi() { return UISystem::ScreenDpi(); }
+glm::vec2 Canvas::ScreenSize() {
+    return UISystem::ScreenSize();
+}
+float Canvas::ScreenDpi() {
+    return UISystem::ScreenDpi();
+}
 
 std::vector<Canvas*> Canvas::ActiveCanvases() {
     std::vector<Canvas*> out;
@@ -78,13 +86,15 @@ std::vector<Canvas*> Canvas::ActiveCanvases() {
 
 float CanvasScaler::ComputeScaleFactor(glm::vec2 screen, float dpi) const {
     switch (uiScaleMode) {
-        case ScaleMode::ConstantPixelSize: return scaleFactor;
+        case ScaleMode::ConstantPixelSize:
+            return scaleFactor;
         case ScaleMode::ConstantPhysicalSize: {
             const float d = dpi > 0.0f ? dpi : fallbackScreenDpi;
             return d / (defaultSpriteDpi > 0.0f ? defaultSpriteDpi : 96.0f);
         }
         case ScaleMode::ScaleWithScreenSize: {
-            if (referenceResolution.x <= 0.0f || referenceResolution.y <= 0.0f || screen.x <= 0.0f || screen.y <= 0.0f)
+            if (referenceResolution.x <= 0.0f || referenceResolution.y <= 0.0f || screen.x <= 0.0f ||
+                screen.y <= 0.0f)
                 return 1.0f;
             const float lw = std::log2(screen.x / referenceResolution.x);
             const float lh = std::log2(screen.y / referenceResolution.y);
@@ -95,9 +105,15 @@ float CanvasScaler::ComputeScaleFactor(glm::vec2 screen, float dpi) const {
                     e = lw + (lh - lw) * m;
                     break;
                 }
-                case ScreenMatchMode::Expand: e = std::min(lw, lh); break;
-                case ScreenMatchMode::Shrink: e = std::max(lw, lh); break;
-                default: e = (lw + lh) * 0.5f; break;
+                case ScreenMatchMode::Expand:
+                    e = std::min(lw, lh);
+                    break;
+                case ScreenMatchMode::Shrink:
+                    e = std::max(lw, lh);
+                    break;
+                default:
+                    e = (lw + lh) * 0.5f;
+                    break;
             }
             return std::pow(2.0f, e);
         }
@@ -105,7 +121,9 @@ float CanvasScaler::ComputeScaleFactor(glm::vec2 screen, float dpi) const {
     return 1.0f;
 }
 
-void CanvasGroup::SetAlpha(float a) { _alpha = std::clamp(a, 0.0f, 1.0f); }
+void CanvasGroup::SetAlpha(float a) {
+    _alpha = std::clamp(a, 0.0f, 1.0f);
+}
 
 float CanvasGroup::AlphaFor(const SceneObject& object) {
     float a = 1.0f;

@@ -58,8 +58,8 @@ public:
     float scaleFactor = 1.0f;                       // ConstantPixelSize
     glm::vec2 referenceResolution{800.0f, 600.0f};  // ScaleWithScreenSize
     ScreenMatchMode screenMatchMode = ScreenMatchMode::MatchWidthOrHeight;
-    float matchWidthOrHeight = 0.0f;                // 0 width, 1 height
-    float fallbackScreenDpi = 96.0f;                // ConstantPhysicalSize
+    float matchWidthOrHeight = 0.0f;  // 0 width, 1 height
+    float fallbackScreenDpi = 96.0f;  // ConstantPhysicalSize
     float defaultSpriteDpi = 96.0f;
 
     float ComputeScaleFactor(glm::vec2 screen, float dpi) const;

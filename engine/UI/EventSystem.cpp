@@ -123,8 +123,10 @@ void EventSystem::ProcessPointer(int pointerId, glm::vec2 position, bool pressed
         e.dragging = false;
         e.rawPointerPress = go;
         SceneObject* target = FindHandler<IPointerDownHandler>(go);
-        if (target) Execute<IPointerDownHandler>(target, [&e](IPointerDownHandler& h) { h.OnPointerDown(e); });
-        else target = FindHandler<IPointerClickHandler>(go);
+        if (target)
+            Execute<IPointerDownHandler>(target, [&e](IPointerDownHandler& h) { h.OnPointerDown(e); });
+        else
+            target = FindHandler<IPointerClickHandler>(go);
         e.pointerPress = target;
         e.pointerDrag = FindHandler<IDragHandler>(go);
         st.down = true;
@@ -136,7 +138,8 @@ void EventSystem::ProcessPointer(int pointerId, glm::vec2 position, bool pressed
             Execute<IBeginDragHandler>(e.pointerDrag.Get(), [&e](IBeginDragHandler& h) { h.OnBeginDrag(e); });
             if (e.pointerPress && e.pointerPress != e.pointerDrag) {
                 // The drag takes the pointer: what was pressed is released and will not be clicked.
-                Execute<IPointerUpHandler>(e.pointerPress.Get(), [&e](IPointerUpHandler& h) { h.OnPointerUp(e); });
+                Execute<IPointerUpHandler>(e.pointerPress.Get(),
+                                           [&e](IPointerUpHandler& h) { h.OnPointerUp(e); });
                 e.pointerPress.Reset();
             }
             e.eligibleForClick = false;
@@ -151,7 +154,8 @@ void EventSystem::ProcessPointer(int pointerId, glm::vec2 position, bool pressed
         Graphic* hit = Raycast(position);
         SceneObject* clickTarget = FindHandler<IPointerClickHandler>(hit ? &hit->sceneObject() : nullptr);
         if (pressedObject && pressedObject == clickTarget && e.eligibleForClick && e.pointerPress)
-            Execute<IPointerClickHandler>(pressedObject, [&e](IPointerClickHandler& h) { h.OnPointerClick(e); });
+            Execute<IPointerClickHandler>(pressedObject,
+                                          [&e](IPointerClickHandler& h) { h.OnPointerClick(e); });
         if (e.dragging && e.pointerDrag)
             Execute<IEndDragHandler>(e.pointerDrag.Get(), [&e](IEndDragHandler& h) { h.OnEndDrag(e); });
         e.pointerPress.Reset();
@@ -177,7 +181,9 @@ void EventSystem::ProcessInput() {
                    Input::GetMouseButtonUp(0));
 }
 
-SceneObject* EventSystem::selected() { return Selected().Get(); }
+SceneObject* EventSystem::selected() {
+    return Selected().Get();
+}
 
 void EventSystem::SetSelected(SceneObject* object) {
     auto* previous = Selected().Get();

@@ -82,7 +82,8 @@ public:
     static bool IsPointerOverUI(int pointerId = -1);
 
     // One pointer's state for this frame; the UI system feeds it from Input each frame, tests may too.
-    static void ProcessPointer(int pointerId, glm::vec2 position, bool pressedThisFrame, bool releasedThisFrame);
+    static void ProcessPointer(int pointerId, glm::vec2 position, bool pressedThisFrame,
+                               bool releasedThisFrame);
     // Reads Input (mouse or touches) and routes it; called once per frame before Update.
     static void ProcessInput();
 

@@ -68,7 +68,9 @@ std::shared_ptr<Font> Font::Load(std::string_view resourcePath) {
     return font;
 }
 
-std::shared_ptr<Font> Font::Default(bool bold) { return Load(bold ? "Fonts/DejaVuSans-Bold" : "Fonts/DejaVuSans"); }
+std::shared_ptr<Font> Font::Default(bool bold) {
+    return Load(bold ? "Fonts/DejaVuSans-Bold" : "Fonts/DejaVuSans");
+}
 
 int Font::GlyphIndex(std::uint32_t codepoint) const {
     auto it = _indices.find(codepoint);
@@ -78,9 +80,13 @@ int Font::GlyphIndex(std::uint32_t codepoint) const {
     return index;
 }
 
-float Font::Scale(float size) const { return stbtt_ScaleForMappingEmToPixels(&_impl->info, size); }
+float Font::Scale(float size) const {
+    return stbtt_ScaleForMappingEmToPixels(&_impl->info, size);
+}
 
-bool Font::HasGlyph(std::uint32_t codepoint) const { return GlyphIndex(codepoint) != 0; }
+bool Font::HasGlyph(std::uint32_t codepoint) const {
+    return GlyphIndex(codepoint) != 0;
+}
 
 float Font::Advance(std::uint32_t codepoint, float size) const {
     int advance = 0, bearing = 0;
@@ -93,8 +99,12 @@ float Font::Kerning(std::uint32_t left, std::uint32_t right, float size) const {
            Scale(size);
 }
 
-float Font::Ascent(float size) const { return static_cast<float>(_impl->ascent) * Scale(size); }
-float Font::Descent(float size) const { return static_cast<float>(_impl->descent) * Scale(size); }
+float Font::Ascent(float size) const {
+    return static_cast<float>(_impl->ascent) * Scale(size);
+}
+float Font::Descent(float size) const {
+    return static_cast<float>(_impl->descent) * Scale(size);
+}
 float Font::LineHeight(float size) const {
     return static_cast<float>(_impl->ascent - _impl->descent + _impl->lineGap) * Scale(size);
 }
@@ -107,7 +117,8 @@ int Font::PixelSizeFor(float pixels) {
 
 const Font::Glyph& Font::Rasterize(std::uint32_t codepoint, int pixelSize) {
     pixelSize = std::clamp(pixelSize, 1, MaxPixelSize);
-    const std::uint64_t key = (static_cast<std::uint64_t>(codepoint) << 16) | static_cast<std::uint64_t>(pixelSize);
+    const std::uint64_t key =
+        (static_cast<std::uint64_t>(codepoint) << 16) | static_cast<std::uint64_t>(pixelSize);
     if (auto it = _glyphs.find(key); it != _glyphs.end()) return it->second;
     Glyph g;
     const int index = GlyphIndex(codepoint);

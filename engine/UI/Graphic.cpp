@@ -25,13 +25,17 @@ RectTransform& Graphic::rectTransform() const {
     return *r;
 }
 
-bool Graphic::HitsLocalPoint(glm::vec2) const { return true; }
+bool Graphic::HitsLocalPoint(glm::vec2) const {
+    return true;
+}
 
 void Graphic::OnEnable() {
     UISystem::EnsureHooked();
     MarkLayoutDirty();
 }
-void Graphic::OnDisable() { MarkLayoutDirty(); }
+void Graphic::OnDisable() {
+    MarkLayoutDirty();
+}
 void Graphic::MarkLayoutDirty() {
     if (auto* r = sceneObject().GetComponent<RectTransform>()) LayoutRebuilder::MarkLayoutForRebuild(*r);
 }
@@ -83,7 +87,8 @@ void Image::Populate(QuadSink& sink, glm::vec4 tint) {
             for (int i = 0; i < 3; ++i) {
                 if (i == 1 && j == 1 && !fillCenter) continue;
                 if (xs[i + 1] - xs[i] <= 0.0f || ys[j + 1] - ys[j] <= 0.0f) continue;
-                EmitQuad(sink, page, {xs[i], ys[j]}, {xs[i + 1], ys[j + 1]}, {us[i], vs[j]}, {us[i + 1], vs[j + 1]}, color);
+                EmitQuad(sink, page, {xs[i], ys[j]}, {xs[i + 1], ys[j + 1]}, {us[i], vs[j]},
+                         {us[i + 1], vs[j + 1]}, color);
             }
         }
         return;
@@ -94,8 +99,10 @@ void Image::Populate(QuadSink& sink, glm::vec4 tint) {
     if (preserveAspect && s.pixelSize.x > 0.0f && s.pixelSize.y > 0.0f) {
         const float aspect = s.pixelSize.x / s.pixelSize.y;
         glm::vec2 size = r.size();
-        if (size.x / size.y > aspect) size.x = size.y * aspect;
-        else size.y = size.x / aspect;
+        if (size.x / size.y > aspect)
+            size.x = size.y * aspect;
+        else
+            size.y = size.x / aspect;
         const glm::vec2 pivot = rectTransform().pivot();
         p0 = r.min() + (r.size() - size) * pivot;
         p1 = p0 + size;
@@ -115,7 +122,9 @@ void Image::Populate(QuadSink& sink, glm::vec4 tint) {
     EmitQuad(sink, *s.page, p0, p1, q0, q1, color);
 }
 
-Graphic* Mask::graphic() const { return sceneObject().GetComponent<Graphic>(); }
+Graphic* Mask::graphic() const {
+    return sceneObject().GetComponent<Graphic>();
+}
 
 bool Mask::Contains(glm::vec2 screen) const {
     auto* r = sceneObject().GetComponent<RectTransform>();

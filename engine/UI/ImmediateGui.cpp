@@ -59,12 +59,14 @@ void ImmediateGui::Emit(QuadSink& sink, float screenHeight) {
             const auto& image = g.font->Rasterize(g.codepoint, px);
             if (!image.page) continue;
             const float k = g.size / static_cast<float>(px);
-            EmitQuad(sink, *image.page, g.pen + image.min * k, g.pen + image.max * k, {image.uv.x, image.uv.y},
-                     {image.uv.z, image.uv.w}, q.style.textColor);
+            EmitQuad(sink, *image.page, g.pen + image.min * k, g.pen + image.max * k,
+                     {image.uv.x, image.uv.y}, {image.uv.z, image.uv.w}, q.style.textColor);
         }
     }
 }
 
-std::size_t ImmediateGui::queuedCount() { return Queue().size(); }
+std::size_t ImmediateGui::queuedCount() {
+    return Queue().size();
+}
 
 }  // namespace Engine

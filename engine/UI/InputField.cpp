@@ -28,9 +28,12 @@ Handle<InputField>& FocusedField() {
 }
 
 int WatchEvents(void*, SDL_Event* e) {
-    if (e->type == SDL_TEXTINPUT) InputField::InjectText(e->text.text);
-    else if (e->type == SDL_KEYDOWN && e->key.keysym.sym == SDLK_BACKSPACE) InputField::InjectBackspace();
-    else if (e->type == SDL_KEYDOWN && (e->key.keysym.sym == SDLK_RETURN || e->key.keysym.sym == SDLK_KP_ENTER))
+    if (e->type == SDL_TEXTINPUT)
+        InputField::InjectText(e->text.text);
+    else if (e->type == SDL_KEYDOWN && e->key.keysym.sym == SDLK_BACKSPACE)
+        InputField::InjectBackspace();
+    else if (e->type == SDL_KEYDOWN &&
+             (e->key.keysym.sym == SDLK_RETURN || e->key.keysym.sym == SDLK_KP_ENTER))
         InputField::InjectSubmit();
     return 1;
 }
@@ -108,9 +111,15 @@ void InputField::Unfocus() {
     onEndEdit.Raise(_text);
 }
 
-void InputField::OnPointerClick(PointerEventData&) { Focus(); }
-void InputField::OnDeselect() { Unfocus(); }
-void InputField::OnDisable() { Unfocus(); }
+void InputField::OnPointerClick(PointerEventData&) {
+    Focus();
+}
+void InputField::OnDeselect() {
+    Unfocus();
+}
+void InputField::OnDisable() {
+    Unfocus();
+}
 
 void InputField::Append(const std::string& utf8) {
     std::string next = _text;
@@ -124,7 +133,8 @@ void InputField::Append(const std::string& utf8) {
         next.push_back(static_cast<char>(c));
     }
     if (characterLimit > 0) {
-        while (CodepointCount(next) > static_cast<std::size_t>(characterLimit)) next.erase(LastCodepointStart(next));
+        while (CodepointCount(next) > static_cast<std::size_t>(characterLimit))
+            next.erase(LastCodepointStart(next));
     }
     SetText(std::move(next));
 }

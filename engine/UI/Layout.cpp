@@ -14,7 +14,9 @@ std::vector<Handle<RectTransform>>& Pending() {
     return pending;
 }
 
-bool Enabled(const Component* c) { return c && c->enabled(); }
+bool Enabled(const Component* c) {
+    return c && c->enabled();
+}
 
 template <typename Getter>
 float GetLayoutProperty(const RectTransform& rect, Getter getter, float fallback) {
@@ -50,8 +52,10 @@ void Calculate(RectTransform& rect, int axis) {
     }
     for (auto* e : o.GetComponents<ILayoutElement>()) {
         if (!Enabled(dynamic_cast<const Component*>(e))) continue;
-        if (axis == 0) e->CalculateLayoutInputHorizontal();
-        else e->CalculateLayoutInputVertical();
+        if (axis == 0)
+            e->CalculateLayoutInputHorizontal();
+        else
+            e->CalculateLayoutInputVertical();
     }
 }
 
@@ -64,8 +68,10 @@ void Control(RectTransform& rect, int axis) {
             if (!Enabled(dynamic_cast<const Component*>(c))) continue;
             const bool self = dynamic_cast<ILayoutSelfController*>(c) != nullptr;
             if (self != (pass == 0)) continue;
-            if (axis == 0) c->SetLayoutHorizontal();
-            else c->SetLayoutVertical();
+            if (axis == 0)
+                c->SetLayoutHorizontal();
+            else
+                c->SetLayoutVertical();
         }
     }
     for (std::size_t i = 0; i < o.childCount(); ++i) {
@@ -114,18 +120,24 @@ void LayoutElement::OnDisable() {
 // ---- LayoutUtility ----
 
 float LayoutUtility::GetMinSize(const RectTransform& rect, int axis) {
-    return axis == 0 ? GetLayoutProperty(rect, [](const ILayoutElement& e) { return e.minWidth(); }, 0.0f)
-                     : GetLayoutProperty(rect, [](const ILayoutElement& e) { return e.minHeight(); }, 0.0f);
+    return axis == 0 ? GetLayoutProperty(
+                           rect, [](const ILayoutElement& e) { return e.minWidth(); }, 0.0f)
+                     : GetLayoutProperty(
+                           rect, [](const ILayoutElement& e) { return e.minHeight(); }, 0.0f);
 }
 float LayoutUtility::GetPreferredSize(const RectTransform& rect, int axis) {
     const float pref = axis == 0
-                           ? GetLayoutProperty(rect, [](const ILayoutElement& e) { return e.preferredWidth(); }, 0.0f)
-                           : GetLayoutProperty(rect, [](const ILayoutElement& e) { return e.preferredHeight(); }, 0.0f);
+                           ? GetLayoutProperty(
+                                 rect, [](const ILayoutElement& e) { return e.preferredWidth(); }, 0.0f)
+                           : GetLayoutProperty(
+                                 rect, [](const ILayoutElement& e) { return e.preferredHeight(); }, 0.0f);
     return std::max(GetMinSize(rect, axis), pref);
 }
 float LayoutUtility::GetFlexibleSize(const RectTransform& rect, int axis) {
-    return axis == 0 ? GetLayoutProperty(rect, [](const ILayoutElement& e) { return e.flexibleWidth(); }, 0.0f)
-                     : GetLayoutProperty(rect, [](const ILayoutElement& e) { return e.flexibleHeight(); }, 0.0f);
+    return axis == 0 ? GetLayoutProperty(
+                           rect, [](const ILayoutElement& e) { return e.flexibleWidth(); }, 0.0f)
+                     : GetLayoutProperty(
+                           rect, [](const ILayoutElement& e) { return e.flexibleHeight(); }, 0.0f);
 }
 bool LayoutUtility::IgnoresLayout(const RectTransform& rect) {
     for (auto* e : rect.sceneObject().GetComponents<LayoutElement>()) {
@@ -152,9 +164,15 @@ void LayoutGroup::SetChildAlignment(TextAnchor a) {
     _alignment = a;
     SetDirty();
 }
-void LayoutGroup::OnEnable() { SetDirty(); }
-void LayoutGroup::OnDisable() { SetDirty(); }
-void LayoutGroup::SetDirty() { LayoutRebuilder::MarkLayoutForRebuild(rectTransform()); }
+void LayoutGroup::OnEnable() {
+    SetDirty();
+}
+void LayoutGroup::OnDisable() {
+    SetDirty();
+}
+void LayoutGroup::SetDirty() {
+    LayoutRebuilder::MarkLayoutForRebuild(rectTransform());
+}
 
 std::vector<RectTransform*> LayoutGroup::rectChildren() const {
     std::vector<RectTransform*> out;
@@ -181,7 +199,8 @@ float LayoutGroup::GetAlignmentOnAxis(int axis) const {
 }
 
 float LayoutGroup::GetStartOffset(int axis, float requiredSpaceWithoutPadding) const {
-    const float required = requiredSpaceWithoutPadding + (axis == 0 ? _padding.horizontal() : _padding.vertical());
+    const float required =
+        requiredSpaceWithoutPadding + (axis == 0 ? _padding.horizontal() : _padding.vertical());
     const float available = rectTransform().size()[axis];
     const float surplus = available - required;
     return (axis == 0 ? _padding.left : _padding.top) + surplus * GetAlignmentOnAxis(axis);
@@ -283,15 +302,19 @@ void HorizontalOrVerticalLayoutGroup::SetChildrenAlongAxis(int axis, bool isVert
     float itemFlexibleMultiplier = 0.0f;
     const float surplus = size - _totalPreferred[axis];
     if (surplus > 0.0f) {
-        if (_totalFlexible[axis] == 0.0f) pos = GetStartOffset(axis, _totalPreferred[axis] - paddingOnAxis);
-        else itemFlexibleMultiplier = surplus / _totalFlexible[axis];
+        if (_totalFlexible[axis] == 0.0f)
+            pos = GetStartOffset(axis, _totalPreferred[axis] - paddingOnAxis);
+        else
+            itemFlexibleMultiplier = surplus / _totalFlexible[axis];
     }
     float minMaxLerp = 0.0f;
     if (_totalMin[axis] != _totalPreferred[axis])
-        minMaxLerp = std::clamp((size - _totalMin[axis]) / (_totalPreferred[axis] - _totalMin[axis]), 0.0f, 1.0f);
+        minMaxLerp =
+            std::clamp((size - _totalMin[axis]) / (_totalPreferred[axis] - _totalMin[axis]), 0.0f, 1.0f);
     for (auto* child : children) {
         const auto s = GetChildSizes(*child, axis, controlSize, forceExpand);
-        const float childSize = s.min + (s.preferred - s.min) * minMaxLerp + s.flexible * itemFlexibleMultiplier;
+        const float childSize =
+            s.min + (s.preferred - s.min) * minMaxLerp + s.flexible * itemFlexibleMultiplier;
         if (controlSize) {
             SetChildAlongAxis(*child, axis, pos, childSize);
         } else {
@@ -307,8 +330,12 @@ void HorizontalOrVerticalLayoutGroup::SetChildrenAlongAxis(int axis, bool isVert
 void ContentSizeFitter::MarkDirty() {
     if (auto* r = sceneObject().GetComponent<RectTransform>()) LayoutRebuilder::MarkLayoutForRebuild(*r);
 }
-void ContentSizeFitter::OnEnable() { MarkDirty(); }
-void ContentSizeFitter::OnDisable() { MarkDirty(); }
+void ContentSizeFitter::OnEnable() {
+    MarkDirty();
+}
+void ContentSizeFitter::OnDisable() {
+    MarkDirty();
+}
 
 void ContentSizeFitter::SetLayoutHorizontal() {
     auto* r = sceneObject().GetComponent<RectTransform>();
@@ -320,8 +347,9 @@ void ContentSizeFitter::SetLayoutHorizontal() {
 void ContentSizeFitter::SetLayoutVertical() {
     auto* r = sceneObject().GetComponent<RectTransform>();
     if (!r || verticalFit == FitMode::Unconstrained) return;
-    r->SetSizeWithCurrentAnchors(Axis::Vertical, verticalFit == FitMode::MinSize ? LayoutUtility::GetMinSize(*r, 1)
-                                                                                 : LayoutUtility::GetPreferredSize(*r, 1));
+    r->SetSizeWithCurrentAnchors(Axis::Vertical, verticalFit == FitMode::MinSize
+                                                     ? LayoutUtility::GetMinSize(*r, 1)
+                                                     : LayoutUtility::GetPreferredSize(*r, 1));
 }
 
 // ---- LayoutRebuilder ----
@@ -337,9 +365,13 @@ void LayoutRebuilder::MarkLayoutForRebuild(RectTransform& rect) {
     pending.emplace_back(root);
 }
 
-void LayoutRebuilder::MarkSubtreeForRebuild(RectTransform& rect) { MarkLayoutForRebuild(rect); }
+void LayoutRebuilder::MarkSubtreeForRebuild(RectTransform& rect) {
+    MarkLayoutForRebuild(rect);
+}
 
-void LayoutRebuilder::ForceRebuildLayoutImmediate(RectTransform& rect) { Rebuild(rect); }
+void LayoutRebuilder::ForceRebuildLayoutImmediate(RectTransform& rect) {
+    Rebuild(rect);
+}
 
 void LayoutRebuilder::RebuildPending() {
     // A rebuild can mark nothing, but a callback in between can: loop until quiet, a few rounds at most.
@@ -352,7 +384,11 @@ void LayoutRebuilder::RebuildPending() {
     }
 }
 
-bool LayoutRebuilder::HasPending() { return !Pending().empty(); }
-bool LayoutRebuilder::rebuilding() { return rebuildingNow; }
+bool LayoutRebuilder::HasPending() {
+    return !Pending().empty();
+}
+bool LayoutRebuilder::rebuilding() {
+    return rebuildingNow;
+}
 
 }  // namespace Engine

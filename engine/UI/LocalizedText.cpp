@@ -16,7 +16,9 @@ void LocalizedText::OnEnable() {
     Refresh();
 }
 
-void LocalizedText::OnDisable() { _languageChanged.Reset(); }
+void LocalizedText::OnDisable() {
+    _languageChanged.Reset();
+}
 
 void LocalizedText::Refresh() {
     if (_term.empty()) return;

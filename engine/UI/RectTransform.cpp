@@ -30,15 +30,21 @@ void RectTransform::SetPivot(glm::vec2 v) {
     _pivot = v;
     MarkLayoutDirty();
 }
-void RectTransform::SetAnchoredPosition(glm::vec2 v) { _anchoredPosition = v; }
+void RectTransform::SetAnchoredPosition(glm::vec2 v) {
+    _anchoredPosition = v;
+}
 void RectTransform::SetSizeDelta(glm::vec2 v) {
     if (_sizeDelta == v) return;
     _sizeDelta = v;
     MarkLayoutDirty();
 }
 
-glm::vec2 RectTransform::offsetMin() const { return _anchoredPosition - _sizeDelta * _pivot; }
-glm::vec2 RectTransform::offsetMax() const { return _anchoredPosition + _sizeDelta * (glm::vec2(1.0f) - _pivot); }
+glm::vec2 RectTransform::offsetMin() const {
+    return _anchoredPosition - _sizeDelta * _pivot;
+}
+glm::vec2 RectTransform::offsetMax() const {
+    return _anchoredPosition + _sizeDelta * (glm::vec2(1.0f) - _pivot);
+}
 
 void RectTransform::SetOffsetMin(glm::vec2 v) {
     const glm::vec2 offset = v - offsetMin();
@@ -67,8 +73,12 @@ void RectTransform::Stretch(float inset) {
     SetSizeDelta(glm::vec2(-2.0f * inset));
 }
 
-float RectTransform::localRotationZ() const { return glm::degrees(glm::eulerAngles(transform().localRotation()).z); }
-void RectTransform::SetLocalRotationZ(float degrees) { transform().SetLocalEulerAngles({0.0f, 0.0f, degrees}); }
+float RectTransform::localRotationZ() const {
+    return glm::degrees(glm::eulerAngles(transform().localRotation()).z);
+}
+void RectTransform::SetLocalRotationZ(float degrees) {
+    transform().SetLocalEulerAngles({0.0f, 0.0f, degrees});
+}
 
 RectTransform* RectTransform::parentRect() const {
     auto* p = sceneObject().parent();
@@ -107,7 +117,9 @@ glm::mat4 RectTransform::LocalToWorld() const {
     return m;
 }
 
-glm::vec2 RectTransform::position() const { return glm::vec2(LocalToWorld() * glm::vec4(0.0f, 0.0f, 0.0f, 1.0f)); }
+glm::vec2 RectTransform::position() const {
+    return glm::vec2(LocalToWorld() * glm::vec4(0.0f, 0.0f, 0.0f, 1.0f));
+}
 
 void RectTransform::SetPosition(glm::vec2 screen) {
     auto* parent = parentRect();
@@ -124,7 +136,8 @@ void RectTransform::SetPosition(glm::vec2 screen) {
 void RectTransform::GetWorldCorners(glm::vec2 corners[4]) const {
     const Rect r = rect();
     const glm::mat4 m = LocalToWorld();
-    const glm::vec2 local[4] = {{r.x, r.y}, {r.x, r.y + r.height}, {r.x + r.width, r.y + r.height}, {r.x + r.width, r.y}};
+    const glm::vec2 local[4] = {
+        {r.x, r.y}, {r.x, r.y + r.height}, {r.x + r.width, r.y + r.height}, {r.x + r.width, r.y}};
     for (int i = 0; i < 4; ++i) corners[i] = glm::vec2(m * glm::vec4(local[i], 0.0f, 1.0f));
 }
 
@@ -141,9 +154,13 @@ bool RectTransform::ContainsScreenPoint(glm::vec2 screen) const {
     return ScreenToLocal(screen, local) && rect().Contains(local);
 }
 
-void RectTransform::MarkLayoutDirty() { LayoutRebuilder::MarkLayoutForRebuild(*this); }
+void RectTransform::MarkLayoutDirty() {
+    LayoutRebuilder::MarkLayoutForRebuild(*this);
+}
 
-void RectTransform::OnEnable() { LayoutRebuilder::MarkLayoutForRebuild(*this); }
+void RectTransform::OnEnable() {
+    LayoutRebuilder::MarkLayoutForRebuild(*this);
+}
 void RectTransform::OnDisable() {
     if (auto* parent = parentRect()) LayoutRebuilder::MarkLayoutForRebuild(*parent);
 }

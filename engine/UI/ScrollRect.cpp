@@ -32,7 +32,8 @@ void ScrollRect::SetOffset(float offset) {
 float ScrollRect::ToViewportUnits(float screenDelta) const {
     if (!viewport) return screenDelta;
     glm::vec2 a, b;
-    if (!viewport->ScreenToLocal({0.0f, 0.0f}, a) || !viewport->ScreenToLocal({0.0f, screenDelta}, b)) return screenDelta;
+    if (!viewport->ScreenToLocal({0.0f, 0.0f}, a) || !viewport->ScreenToLocal({0.0f, screenDelta}, b))
+        return screenDelta;
     return b.y - a.y;
 }
 
@@ -41,9 +42,13 @@ float ScrollRect::verticalNormalizedPosition() const {
     return range > 0.0f ? 1.0f - Offset() / range : 1.0f;
 }
 
-void ScrollRect::SetVerticalNormalizedPosition(float v) { SetOffset((1.0f - std::clamp(v, 0.0f, 1.0f)) * ScrollRange()); }
+void ScrollRect::SetVerticalNormalizedPosition(float v) {
+    SetOffset((1.0f - std::clamp(v, 0.0f, 1.0f)) * ScrollRange());
+}
 
-void ScrollRect::OnPointerDown(PointerEventData&) { _velocity = 0.0f; }
+void ScrollRect::OnPointerDown(PointerEventData&) {
+    _velocity = 0.0f;
+}
 
 void ScrollRect::OnBeginDrag(PointerEventData& e) {
     _dragging = true;
@@ -64,7 +69,9 @@ void ScrollRect::OnDrag(PointerEventData& e) {
     if (dt > 0.0f) _velocity = _velocity * 0.5f + (d / dt) * 0.5f;
 }
 
-void ScrollRect::OnEndDrag(PointerEventData&) { _dragging = false; }
+void ScrollRect::OnEndDrag(PointerEventData&) {
+    _dragging = false;
+}
 
 void ScrollRect::LateUpdate() {
     if (!content) return;

@@ -10,7 +10,10 @@
 
 namespace Engine {
 
-class ScrollRect : public Component, public IBeginDragHandler, public IDragHandler, public IEndDragHandler,
+class ScrollRect : public Component,
+                   public IBeginDragHandler,
+                   public IDragHandler,
+                   public IEndDragHandler,
                    public IPointerDownHandler {
 public:
     Handle<RectTransform> content;

@@ -61,7 +61,9 @@ bool AtlasPage::Allocate(int w, int h, int& x, int& y) {
 }
 
 void AtlasPage::Write(int x, int y, int w, int h, const std::uint8_t* rgba) {
-    auto at = [this](int px, int py) { return _pixels.data() + (static_cast<std::size_t>(py) * Size + px) * 4; };
+    auto at = [this](int px, int py) {
+        return _pixels.data() + (static_cast<std::size_t>(py) * Size + px) * 4;
+    };
     for (int row = -Padding; row < h + Padding; ++row) {
         const int sy = std::clamp(row, 0, h - 1);
         const int dy = y + row;
@@ -93,8 +95,9 @@ std::shared_ptr<AtlasPage> AtlasPage::WithRoom(int w, int h, int& x, int& y) {
     return nullptr;
 }
 
-std::shared_ptr<Sprite> Sprite::Create(std::string name, int width, int height, const std::uint8_t* rgbaTopDown,
-                                       glm::vec4 border, float pixelsPerUnit, glm::vec2 pivot) {
+std::shared_ptr<Sprite> Sprite::Create(std::string name, int width, int height,
+                                       const std::uint8_t* rgbaTopDown, glm::vec4 border, float pixelsPerUnit,
+                                       glm::vec2 pivot) {
     if (width <= 0 || height <= 0 || !rgbaTopDown) return nullptr;
     int x = 0, y = 0;
     auto page = AtlasPage::WithRoom(width, height, x, y);
@@ -109,7 +112,8 @@ std::shared_ptr<Sprite> Sprite::Create(std::string name, int width, int height, 
         std::uint8_t* dst = rows.data() + static_cast<std::size_t>(row) * width * 4;
         for (int i = 0; i < width; ++i) {
             const unsigned a = src[i * 4 + 3];
-            for (int c = 0; c < 3; ++c) dst[i * 4 + c] = static_cast<std::uint8_t>((src[i * 4 + c] * a + 127) / 255);
+            for (int c = 0; c < 3; ++c)
+                dst[i * 4 + c] = static_cast<std::uint8_t>((src[i * 4 + c] * a + 127) / 255);
             dst[i * 4 + 3] = static_cast<std::uint8_t>(a);
         }
     }
@@ -128,7 +132,8 @@ std::shared_ptr<Sprite> Sprite::Create(std::string name, int width, int height, 
 
 std::shared_ptr<Sprite> Sprite::FromTexture(const Texture& texture, glm::vec4 border, float pixelsPerUnit,
                                             glm::vec2 pivot) {
-    return FromTexture(texture, Rect{0, 0, static_cast<float>(texture.width()), static_cast<float>(texture.height())},
+    return FromTexture(texture,
+                       Rect{0, 0, static_cast<float>(texture.width()), static_cast<float>(texture.height())},
                        border, pixelsPerUnit, pivot);
 }
 
@@ -176,10 +181,12 @@ std::shared_ptr<Sprite> Sprite::Load(std::string_view resourcePath) {
             const auto j = Json::parse(*text);
             if (j.contains("border")) {
                 const auto& b = j.at("border");
-                border = {b.at(0).get<float>(), b.at(1).get<float>(), b.at(2).get<float>(), b.at(3).get<float>()};
+                border = {b.at(0).get<float>(), b.at(1).get<float>(), b.at(2).get<float>(),
+                          b.at(3).get<float>()};
             }
             ppu = j.value("pixelsPerUnit", 1.0f);
-            if (j.contains("pivot")) pivot = {j.at("pivot").at(0).get<float>(), j.at("pivot").at(1).get<float>()};
+            if (j.contains("pivot"))
+                pivot = {j.at("pivot").at(0).get<float>(), j.at("pivot").at(1).get<float>()};
         } catch (const Json::exception& e) {
             Log::Warning("Sprite: ignoring {}: {}", meta.string(), e.what());
         }

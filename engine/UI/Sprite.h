@@ -57,10 +57,10 @@ class Sprite {
 public:
     std::string name;
     std::shared_ptr<AtlasPage> page;
-    glm::vec4 uv{0.0f};        // u0, v0, u1, v1 on the page
+    glm::vec4 uv{0.0f};         // u0, v0, u1, v1 on the page
     glm::vec2 pixelSize{0.0f};  // the sprite's size in pixels
     glm::vec2 pivot{0.5f};
-    glm::vec4 border{0.0f};     // left, bottom, right, top in pixels
+    glm::vec4 border{0.0f};  // left, bottom, right, top in pixels
     float pixelsPerUnit = 1.0f;
 
     // Size in canvas units.
@@ -68,9 +68,9 @@ public:
     bool HasBorder() const { return border != glm::vec4(0.0f); }
 
     // From straight-alpha RGBA rows, top row first (as image files hold them).
-    static std::shared_ptr<Sprite> Create(std::string name, int width, int height, const std::uint8_t* rgbaTopDown,
-                                          glm::vec4 border = glm::vec4(0.0f), float pixelsPerUnit = 1.0f,
-                                          glm::vec2 pivot = glm::vec2(0.5f));
+    static std::shared_ptr<Sprite> Create(std::string name, int width, int height,
+                                          const std::uint8_t* rgbaTopDown, glm::vec4 border = glm::vec4(0.0f),
+                                          float pixelsPerUnit = 1.0f, glm::vec2 pivot = glm::vec2(0.5f));
     // A sprite from a texture's pixels, the whole texture or a rectangle of it (in pixels, y up).
     static std::shared_ptr<Sprite> FromTexture(const Texture& texture, glm::vec4 border = glm::vec4(0.0f),
                                                float pixelsPerUnit = 1.0f, glm::vec2 pivot = glm::vec2(0.5f));

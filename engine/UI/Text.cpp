@@ -125,8 +125,14 @@ void Text::Populate(QuadSink& sink, glm::vec4 tint) {
     if (shadowOffset != glm::vec2(0.0f)) emit(shadowOffset, shadowColor, false);
     if (outlineWidth > 0.0f) {
         const float w = outlineWidth;
-        const glm::vec2 offsets[8] = {{-w, 0}, {w, 0}, {0, -w}, {0, w}, {-w * 0.7f, -w * 0.7f}, {w * 0.7f, -w * 0.7f},
-                                      {-w * 0.7f, w * 0.7f}, {w * 0.7f, w * 0.7f}};
+        const glm::vec2 offsets[8] = {{-w, 0},
+                                      {w, 0},
+                                      {0, -w},
+                                      {0, w},
+                                      {-w * 0.7f, -w * 0.7f},
+                                      {w * 0.7f, -w * 0.7f},
+                                      {-w * 0.7f, w * 0.7f},
+                                      {w * 0.7f, w * 0.7f}};
         for (const auto& o : offsets) emit(o, outlineColor, false);
     }
     emit(glm::vec2(0.0f), glm::vec4(1.0f), true);

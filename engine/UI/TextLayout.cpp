@@ -61,7 +61,9 @@ struct Line {
     float maxSize = 0.0f;
 };
 
-bool IsSpace(std::uint32_t cp) { return cp == ' ' || cp == '\t'; }
+bool IsSpace(std::uint32_t cp) {
+    return cp == ' ' || cp == '\t';
+}
 
 }  // namespace
 
@@ -84,16 +86,20 @@ std::vector<StyledChar> ParseRichText(std::string_view text, const TextStyle& st
                     --boldDepth;
                 } else if (tag.starts_with("color=#")) {
                     glm::vec4 c;
-                    if (ParseHexColor(tag.substr(7), c)) colors.push_back(c);
-                    else understood = false;
+                    if (ParseHexColor(tag.substr(7), c))
+                        colors.push_back(c);
+                    else
+                        understood = false;
                 } else if (tag == "/color" && colors.size() > 1) {
                     colors.pop_back();
                 } else if (tag.starts_with("size=")) {
                     float v = 0.0f;
                     const auto num = tag.substr(5);
                     const auto [ptr, ec] = std::from_chars(num.data(), num.data() + num.size(), v);
-                    if (ec == std::errc() && ptr == num.data() + num.size() && v > 0.0f && v < 1000.0f) sizes.push_back(v);
-                    else understood = false;
+                    if (ec == std::errc() && ptr == num.data() + num.size() && v > 0.0f && v < 1000.0f)
+                        sizes.push_back(v);
+                    else
+                        understood = false;
                 } else if (tag == "/size" && sizes.size() > 1) {
                     sizes.pop_back();
                 } else {
@@ -127,7 +133,8 @@ TextLayoutResult LayoutText(std::string_view text, const TextStyle& style, const
         if (c.codepoint == '\n') continue;
         Font* f = fontOf(c);
         advance[k] = f->Advance(c.codepoint, c.size);
-        if (k > 0 && chars[k - 1].codepoint != '\n' && chars[k - 1].bold == c.bold && chars[k - 1].size == c.size)
+        if (k > 0 && chars[k - 1].codepoint != '\n' && chars[k - 1].bold == c.bold &&
+            chars[k - 1].size == c.size)
             advance[k] += f->Kerning(chars[k - 1].codepoint, c.codepoint, c.size);
     }
 
@@ -201,7 +208,8 @@ TextLayoutResult LayoutText(std::string_view text, const TextStyle& style, const
         float x = rect.x + (rect.width - line.width) * hAlign;
         for (std::size_t k = line.begin; k < line.end; ++k) {
             const auto& c = chars[k];
-            if (!IsSpace(c.codepoint)) result.glyphs.push_back({c.codepoint, fontOf(c), c.size, {x, baseline}, c.color, c.colored});
+            if (!IsSpace(c.codepoint))
+                result.glyphs.push_back({c.codepoint, fontOf(c), c.size, {x, baseline}, c.color, c.colored});
             x += advance[k];
         }
         top -= lineHeights[li];

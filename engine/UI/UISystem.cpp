@@ -60,7 +60,8 @@ private:
     UISystem::DrawList& _list;
 };
 
-void Visit(SceneObject& o, const glm::mat4& parentMatrix, float alpha, int depth, ListSink& sink, bool isRoot) {
+void Visit(SceneObject& o, const glm::mat4& parentMatrix, float alpha, int depth, ListSink& sink,
+           bool isRoot) {
     if (!o.activeSelf() || o.IsDestroyPending()) return;
     auto* rect = o.GetComponent<RectTransform>();
     if (!rect) return;
@@ -139,8 +140,12 @@ void UISystem::Attach(Runtime& runtime) {
 glm::vec2 UISystem::ScreenSize() {
     return {static_cast<float>(Screen::width()), static_cast<float>(Screen::height())};
 }
-float UISystem::ScreenDpi() { return Screen::dpi(); }
-float UISystem::CurrentPixelScale() { return S().pixelScale; }
+float UISystem::ScreenDpi() {
+    return Screen::dpi();
+}
+float UISystem::CurrentPixelScale() {
+    return S().pixelScale;
+}
 
 void UISystem::PreUpdate() {
     for (auto* canvas : Canvas::ActiveCanvases()) canvas->Refresh();
@@ -169,8 +174,12 @@ const UISystem::DrawList& UISystem::BuildDrawList() {
     return s.list;
 }
 
-const UISystem::DrawList& UISystem::lastDrawList() { return S().list; }
+const UISystem::DrawList& UISystem::lastDrawList() {
+    return S().list;
+}
 
-int UISystem::DrawCallCount() { return static_cast<int>(S().list.batches.size()); }
+int UISystem::DrawCallCount() {
+    return static_cast<int>(S().list.batches.size());
+}
 
 }  // namespace Engine

@@ -82,16 +82,18 @@ void ExpandIfShowing() {
         std::lock_guard lock(P().mutex);
         if (!P().shown || !P().loaded || P().expanded) return;
         P().expanded = true;
-        const auto size = P().size.value_or(std::pair<int, int>{
-            static_cast<int>(Device::Profile::GetInt("appLovin", "bannerWidthPx", 540)),
-            static_cast<int>(Device::Profile::GetInt("appLovin", "bannerHeightPx", 84))});
+        const auto size = P().size.value_or(
+            std::pair<int, int>{static_cast<int>(Device::Profile::GetInt("appLovin", "bannerWidthPx", 540)),
+                                static_cast<int>(Device::Profile::GetInt("appLovin", "bannerHeightPx", 84))});
         width = size.first;
         height = size.second;
     }
     Report("onAdExpanded", {std::int32_t{width}, std::int32_t{height}});
 }
 
-bool IsOurs(const std::string& unitId) { return unitId == UnitId(); }
+bool IsOurs(const std::string& unitId) {
+    return unitId == UnitId();
+}
 
 void ListenToSdk() {
     using Events = Max::MaxSdkCallbacks::Banner;
@@ -105,17 +107,19 @@ void ListenToSdk() {
         Report("onBannerLoaded", {unitId});
         ExpandIfShowing();
     });
-    subscriptions.emplace_back(Events::OnAdLoadFailedEvent,
-                               [](const std::string& unitId, const Max::ErrorInfo& error) {
-                                   if (IsOurs(unitId))
-                                       Report("onBannerFailedLoad", {unitId, error.Message, std::int32_t{error.Code}});
-                               });
+    subscriptions.emplace_back(
+        Events::OnAdLoadFailedEvent, [](const std::string& unitId, const Max::ErrorInfo& error) {
+            if (IsOurs(unitId))
+                Report("onBannerFailedLoad", {unitId, error.Message, std::int32_t{error.Code}});
+        });
     subscriptions.emplace_back(Events::OnAdClickedEvent, [](const std::string& unitId, const Max::AdInfo&) {
         if (IsOurs(unitId)) Report("onBannerClicked", {unitId});
     });
-    subscriptions.emplace_back(Events::OnAdRevenuePaidEvent, [](const std::string& unitId, const Max::AdInfo& info) {
-        if (IsOurs(unitId)) Report("onAdRevenue", {unitId, info.Revenue, info.NetworkName});
-    });
+    subscriptions.emplace_back(Events::OnAdRevenuePaidEvent,
+                               [](const std::string& unitId, const Max::AdInfo& info) {
+                                   if (IsOurs(unitId))
+                                       Report("onAdRevenue", {unitId, info.Revenue, info.NetworkName});
+                               });
     std::lock_guard lock(P().mutex);
     P().sdk = std::move(subscriptions);
 }
@@ -137,7 +141,8 @@ JavaValue CreateBanner(JavaObjectData*, const JavaArgs& a) {
     {
         std::lock_guard lock(P().mutex);
         if (P().created) {
-            Engine::Log::Warning("Banner plug-in: createBanner called again; the banner {} stays", P().unitId);
+            Engine::Log::Warning("Banner plug-in: createBanner called again; the banner {} stays",
+                                 P().unitId);
             return {};
         }
         P().created = true;

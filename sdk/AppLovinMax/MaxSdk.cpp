@@ -33,8 +33,8 @@ double ReadReal(const Engine::Json& section, const char* key, double fallback, d
     const auto it = section.find(key);
     if (it == section.end()) return fallback;
     if (!it->is_number() || it->get<double>() < low || it->get<double>() > high) {
-        Engine::Log::Warning("Device profile: {}.{} must be a number from {} to {}; using {}", Section, key, low,
-                             high, fallback);
+        Engine::Log::Warning("Device profile: {}.{} must be a number from {} to {}; using {}", Section, key,
+                             low, high, fallback);
         return fallback;
     }
     return it->get<double>();
@@ -186,7 +186,8 @@ struct FullScreen {
         if (!ready || settings.displayFails) {
             const auto error = ready ? ErrorInfo{ErrorCode::DisplayFailed, "Ad failed to display"}
                                      : ErrorInfo{ErrorCode::FullscreenAdNotReady, "Ad not ready"};
-            Later(0, [adUnitId, error, info] { Events::OnAdDisplayFailedEvent.Raise(adUnitId, error, info); });
+            Later(0,
+                  [adUnitId, error, info] { Events::OnAdDisplayFailedEvent.Raise(adUnitId, error, info); });
             return;
         }
         Later(0, [adUnitId, info, clicks = settings.clicks] {
@@ -200,8 +201,8 @@ struct FullScreen {
                 Units()[adUnitId].showing = false;
             }
             if constexpr (IsRewarded)
-                Events::OnAdReceivedRewardEvent.Raise(adUnitId, Reward{settings.rewardLabel, settings.rewardAmount},
-                                                      info);
+                Events::OnAdReceivedRewardEvent.Raise(
+                    adUnitId, Reward{settings.rewardLabel, settings.rewardAmount}, info);
             Events::OnAdHiddenEvent.Raise(adUnitId, info);
         });
     }
@@ -295,15 +296,23 @@ bool MaxSdk::IsInitialized() {
     return S().initialised;
 }
 
-void MaxSdk::LoadInterstitial(const std::string& adUnitId) { Interstitials::Load(adUnitId); }
-bool MaxSdk::IsInterstitialReady(const std::string& adUnitId) { return Interstitials::IsReady(adUnitId); }
+void MaxSdk::LoadInterstitial(const std::string& adUnitId) {
+    Interstitials::Load(adUnitId);
+}
+bool MaxSdk::IsInterstitialReady(const std::string& adUnitId) {
+    return Interstitials::IsReady(adUnitId);
+}
 void MaxSdk::ShowInterstitial(const std::string& adUnitId, std::optional<std::string> placement,
                               std::optional<std::string> /*customData*/) {
     Interstitials::Show(adUnitId, std::move(placement));
 }
 
-void MaxSdk::LoadRewardedAd(const std::string& adUnitId) { Rewardeds::Load(adUnitId); }
-bool MaxSdk::IsRewardedAdReady(const std::string& adUnitId) { return Rewardeds::IsReady(adUnitId); }
+void MaxSdk::LoadRewardedAd(const std::string& adUnitId) {
+    Rewardeds::Load(adUnitId);
+}
+bool MaxSdk::IsRewardedAdReady(const std::string& adUnitId) {
+    return Rewardeds::IsReady(adUnitId);
+}
 void MaxSdk::ShowRewardedAd(const std::string& adUnitId, std::optional<std::string> placement,
                             std::optional<std::string> /*customData*/) {
     Rewardeds::Show(adUnitId, std::move(placement));
@@ -369,7 +378,9 @@ void MaxSdk::StopBannerAutoRefresh(const std::string& adUnitId) {
     ++banner.refreshGeneration;
 }
 
-std::filesystem::path MaxSdk::LogFile() { return Device::CallLog::File(LogFileName); }
+std::filesystem::path MaxSdk::LogFile() {
+    return Device::CallLog::File(LogFileName);
+}
 
 void MaxSdk::ResetForTests() {
     {
@@ -386,10 +397,11 @@ void MaxSdk::ResetForTests() {
     using I = MaxSdkCallbacks::Interstitial;
     using R = MaxSdkCallbacks::Rewarded;
     using B = MaxSdkCallbacks::Banner;
-    for (auto* e : {&I::OnAdLoadedEvent, &I::OnAdDisplayedEvent, &I::OnAdClickedEvent, &I::OnAdHiddenEvent,
-                    &I::OnAdRevenuePaidEvent, &R::OnAdLoadedEvent, &R::OnAdDisplayedEvent, &R::OnAdClickedEvent,
-                    &R::OnAdHiddenEvent, &R::OnAdRevenuePaidEvent, &B::OnAdLoadedEvent, &B::OnAdClickedEvent,
-                    &B::OnAdRevenuePaidEvent, &B::OnAdExpandedEvent, &B::OnAdCollapsedEvent})
+    for (auto* e :
+         {&I::OnAdLoadedEvent, &I::OnAdDisplayedEvent, &I::OnAdClickedEvent, &I::OnAdHiddenEvent,
+          &I::OnAdRevenuePaidEvent, &R::OnAdLoadedEvent, &R::OnAdDisplayedEvent, &R::OnAdClickedEvent,
+          &R::OnAdHiddenEvent, &R::OnAdRevenuePaidEvent, &B::OnAdLoadedEvent, &B::OnAdClickedEvent,
+          &B::OnAdRevenuePaidEvent, &B::OnAdExpandedEvent, &B::OnAdCollapsedEvent})
         e->Clear();
     for (auto* e : {&I::OnAdLoadFailedEvent, &R::OnAdLoadFailedEvent, &B::OnAdLoadFailedEvent}) e->Clear();
     I::OnAdDisplayFailedEvent.Clear();

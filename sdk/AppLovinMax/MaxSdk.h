@@ -177,12 +177,14 @@ public:
 
     static void LoadInterstitial(const std::string& adUnitId);
     static bool IsInterstitialReady(const std::string& adUnitId);
-    static void ShowInterstitial(const std::string& adUnitId, std::optional<std::string> placement = std::nullopt,
+    static void ShowInterstitial(const std::string& adUnitId,
+                                 std::optional<std::string> placement = std::nullopt,
                                  std::optional<std::string> customData = std::nullopt);
 
     static void LoadRewardedAd(const std::string& adUnitId);
     static bool IsRewardedAdReady(const std::string& adUnitId);
-    static void ShowRewardedAd(const std::string& adUnitId, std::optional<std::string> placement = std::nullopt,
+    static void ShowRewardedAd(const std::string& adUnitId,
+                               std::optional<std::string> placement = std::nullopt,
                                std::optional<std::string> customData = std::nullopt);
 
     static void CreateBanner(const std::string& adUnitId, BannerPosition position);

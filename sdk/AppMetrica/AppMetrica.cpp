@@ -26,17 +26,25 @@ bool RequireActivation(std::string_view what) {
 
 const char* ToString(AdType type) {
     switch (type) {
-        case AdType::Banner: return "BANNER";
-        case AdType::Interstitial: return "INTERSTITIAL";
-        case AdType::Mrec: return "MREC";
-        case AdType::Native: return "NATIVE";
-        case AdType::Rewarded: return "REWARDED";
-        case AdType::Other: return "OTHER";
+        case AdType::Banner:
+            return "BANNER";
+        case AdType::Interstitial:
+            return "INTERSTITIAL";
+        case AdType::Mrec:
+            return "MREC";
+        case AdType::Native:
+            return "NATIVE";
+        case AdType::Rewarded:
+            return "REWARDED";
+        case AdType::Other:
+            return "OTHER";
     }
     return "OTHER";
 }
 
-std::filesystem::path AppMetrica::LogFile() { return Device::CallLog::File(LogFileName); }
+std::filesystem::path AppMetrica::LogFile() {
+    return Device::CallLog::File(LogFileName);
+}
 
 void AppMetrica::Activate(const AppMetricaConfig& config) {
     Activated() = true;
@@ -45,7 +53,9 @@ void AppMetrica::Activate(const AppMetricaConfig& config) {
     Append(std::move(line));
 }
 
-bool AppMetrica::IsActivated() { return Activated(); }
+bool AppMetrica::IsActivated() {
+    return Activated();
+}
 
 void AppMetrica::ReportEvent(std::string_view name) {
     if (!RequireActivation("an event")) return;
@@ -57,7 +67,8 @@ void AppMetrica::ReportEvent(std::string_view name, std::string_view json) {
     auto parameters = Engine::OrderedJson::parse(json, nullptr, false);
     if (parameters.is_discarded() || !parameters.is_object()) {
         // The service drops an event whose parameters are not one JSON object.
-        Engine::Log::Warning("AppMetrica: event {0} has parameters that are not a JSON object; dropped", name);
+        Engine::Log::Warning("AppMetrica: event {0} has parameters that are not a JSON object; dropped",
+                             name);
         return;
     }
     Append({{"call", "report_event"}, {"name", name}, {"parameters", std::move(parameters)}});
@@ -65,7 +76,8 @@ void AppMetrica::ReportEvent(std::string_view name, std::string_view json) {
 
 void AppMetrica::ReportAdRevenue(const AdRevenue& revenue) {
     if (!RequireActivation("an ad revenue")) return;
-    Engine::OrderedJson line{{"call", "report_ad_revenue"}, {"revenue", revenue.Revenue}, {"currency", revenue.Currency}};
+    Engine::OrderedJson line{
+        {"call", "report_ad_revenue"}, {"revenue", revenue.Revenue}, {"currency", revenue.Currency}};
     if (revenue.AdNetwork) line["ad_network"] = *revenue.AdNetwork;
     if (revenue.Type) line["ad_type"] = ToString(*revenue.Type);
     if (revenue.AdUnitName) line["ad_unit_name"] = *revenue.AdUnitName;
@@ -79,6 +91,8 @@ void AppMetrica::ReportUserProfile(const UserProfile& profile) {
     Append({{"call", "report_user_profile"}, {"attributes", std::move(attributes)}});
 }
 
-void AppMetrica::ResetForTests() { Activated() = false; }
+void AppMetrica::ResetForTests() {
+    Activated() = false;
+}
 
 }  // namespace Sdk::AppMetrica

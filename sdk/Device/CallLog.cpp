@@ -15,10 +15,12 @@ std::filesystem::path CallLog::File(const std::filesystem::path& relative) {
     return folder / relative;
 }
 
-void CallLog::Append(const std::filesystem::path& relative, std::string_view service, Engine::OrderedJson line) {
+void CallLog::Append(const std::filesystem::path& relative, std::string_view service,
+                     Engine::OrderedJson line) {
     const auto file = File(relative);
     if (file.empty()) {
-        Engine::Log::Warning("{0}: no data folder, {1} not recorded", service, line.value("call", std::string()));
+        Engine::Log::Warning("{0}: no data folder, {1} not recorded", service,
+                             line.value("call", std::string()));
         return;
     }
     Engine::OrderedJson out;

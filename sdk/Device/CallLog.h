@@ -13,7 +13,8 @@ public:
     // <Engine::Prefs::Folder()>/<relative>; empty while no data folder is open.
     static std::filesystem::path File(const std::filesystem::path& relative);
     // Appends {"time": <UTC ms>, ...line} to File(relative); `service` names the stand-in in log lines.
-    static void Append(const std::filesystem::path& relative, std::string_view service, Engine::OrderedJson line);
+    static void Append(const std::filesystem::path& relative, std::string_view service,
+                       Engine::OrderedJson line);
 };
 
 }  // namespace Sdk::Device

@@ -12,16 +12,22 @@ void Append(Engine::OrderedJson line) {
 
 }  // namespace
 
-std::filesystem::path Analytics::LogFile() { return Device::CallLog::File(LogFileName); }
+std::filesystem::path Analytics::LogFile() {
+    return Device::CallLog::File(LogFileName);
+}
 
-void Analytics::LogEvent(std::string_view name) { Append({{"call", "log_event"}, {"name", name}}); }
+void Analytics::LogEvent(std::string_view name) {
+    Append({{"call", "log_event"}, {"name", name}});
+}
 
 void Analytics::LogEvent(std::string_view name, const std::vector<Parameter>& parameters) {
     Engine::OrderedJson list = Engine::OrderedJson::array();
     for (const auto& p : parameters) {
         Engine::OrderedJson entry{{"name", p.Name}};
-        if (const auto* text = std::get_if<std::string>(&p.Value)) entry["string"] = *text;
-        else entry["double"] = std::get<double>(p.Value);
+        if (const auto* text = std::get_if<std::string>(&p.Value))
+            entry["string"] = *text;
+        else
+            entry["double"] = std::get<double>(p.Value);
         list.push_back(std::move(entry));
     }
     Append({{"call", "log_event"}, {"name", name}, {"parameters", std::move(list)}});

@@ -75,19 +75,19 @@ void FirebaseRemoteConfig::ResetForTests() {
 
 Engine::Task<> FirebaseRemoteConfig::SetConfigSettingsAsync(ConfigSettings settings) {
     const bool fails = Device::Profile::GetBool("firebase", "setupFails", false);
-    return Device::Worker::Complete<void>(Latency(), [this, settings,
-                                                      fails](Engine::CompletionSource<>& done) {
-        if (fails) {
-            done.SetException(std::make_exception_ptr(
-                FirebaseException(4, "Remote config settings were refused: the service is not set up")));
-            return;
-        }
-        {
-            std::lock_guard lock(_mutex);
-            _settings = settings;
-        }
-        done.SetResult();
-    });
+    return Device::Worker::Complete<void>(
+        Latency(), [this, settings, fails](Engine::CompletionSource<>& done) {
+            if (fails) {
+                done.SetException(std::make_exception_ptr(
+                    FirebaseException(4, "Remote config settings were refused: the service is not set up")));
+                return;
+            }
+            {
+                std::lock_guard lock(_mutex);
+                _settings = settings;
+            }
+            done.SetResult();
+        });
 }
 
 ConfigSettings FirebaseRemoteConfig::Settings() const {

@@ -44,13 +44,15 @@ protected:
     void Listen(const std::string& kind) {
         auto info = [this, kind](const char* what) {
             return [this, kind, what](const std::string& unit, const AdInfo& i) {
-                heard.Add(fmt::format("{}.{}({},{},{},{})", kind, what, unit, i.AdFormat, i.NetworkName, i.Revenue));
+                heard.Add(fmt::format("{}.{}({},{},{},{})", kind, what, unit, i.AdFormat, i.NetworkName,
+                                      i.Revenue));
             };
         };
         subscriptions.emplace_back(Events::OnAdLoadedEvent, info("loaded"));
-        subscriptions.emplace_back(Events::OnAdLoadFailedEvent, [this, kind](const std::string& unit, const ErrorInfo& e) {
-            heard.Add(fmt::format("{}.loadFailed({},{},{})", kind, unit, e.Code, e.Message));
-        });
+        subscriptions.emplace_back(
+            Events::OnAdLoadFailedEvent, [this, kind](const std::string& unit, const ErrorInfo& e) {
+                heard.Add(fmt::format("{}.loadFailed({},{},{})", kind, unit, e.Code, e.Message));
+            });
         subscriptions.emplace_back(Events::OnAdDisplayedEvent, info("displayed"));
         subscriptions.emplace_back(Events::OnAdHiddenEvent, info("hidden"));
         subscriptions.emplace_back(Events::OnAdRevenuePaidEvent, info("revenue"));
@@ -59,10 +61,11 @@ protected:
                                        heard.Add(fmt::format("{}.displayFailed({},{})", kind, unit, e.Code));
                                    });
         if constexpr (requires { Events::OnAdReceivedRewardEvent; })
-            subscriptions.emplace_back(Events::OnAdReceivedRewardEvent,
-                                       [this, kind](const std::string&, const Reward& r, const AdInfo&) {
-                                           heard.Add(fmt::format("{}.reward({},{})", kind, r.Label, r.Amount));
-                                       });
+            subscriptions.emplace_back(
+                Events::OnAdReceivedRewardEvent,
+                [this, kind](const std::string&, const Reward& r, const AdInfo&) {
+                    heard.Add(fmt::format("{}.reward({},{})", kind, r.Label, r.Amount));
+                });
     }
 
     Heard heard;
@@ -142,8 +145,9 @@ TEST_F(MaxSdkTest, NoFillAndFailedDisplaysCarryTheirCodes) {
     Worker::WaitIdle();
     MaxSdk::ShowInterstitial("i");
     Worker::WaitIdle();
-    EXPECT_THAT(heard.events, ElementsAre("inter.loadFailed(i,204,No Fill)", "inter.loaded(i,INTER,AppLovin,0.0015)",
-                                          "inter.displayFailed(i,-23)"));
+    EXPECT_THAT(heard.events,
+                ElementsAre("inter.loadFailed(i,204,No Fill)", "inter.loaded(i,INTER,AppLovin,0.0015)",
+                            "inter.displayFailed(i,-23)"));
     EXPECT_FALSE(MaxSdk::IsInterstitialReady("i"));
 }
 
@@ -178,9 +182,10 @@ TEST_F(MaxSdkTest, TheBannerPluginReportsItsBannerThroughTheCallbackObject) {
     Worker::WaitIdle();
     plugin.CallStatic("hideBanner");
     Worker::WaitIdle();
-    EXPECT_THAT(callback->heard.events,
-                ElementsAre("onBannerLoaded String", "onAdRevenue String double String", "onBannerShow String",
-                            "onAdExpanded 720 150", "onBannerHide String", "onAdCollapsed"));
+    EXPECT_THAT(
+        callback->heard.events,
+        ElementsAre("onBannerLoaded String", "onAdRevenue String double String", "onBannerShow String",
+                    "onAdExpanded 720 150", "onBannerHide String", "onAdCollapsed"));
     EXPECT_FALSE(callback->heard.onCallerThread);
     EXPECT_THROW(plugin.CallStatic("createBanner", 5, true), Sdk::Android::JavaException);
 }

@@ -24,7 +24,8 @@ class CallLogTest : public Testing::WorldTest {};
 
 // Event names and values come from game data; a byte that is not UTF-8 must not cost the line or throw.
 TEST_F(CallLogTest, TextThatIsNotUtf8IsStillOneReadableLine) {
-    EXPECT_NO_THROW(CallLog::Append("analytics/test.jsonl", "Test", {{"call", "report_event"}, {"name", "Chest\xff"}}));
+    EXPECT_NO_THROW(
+        CallLog::Append("analytics/test.jsonl", "Test", {{"call", "report_event"}, {"name", "Chest\xff"}}));
     CallLog::Append("analytics/test.jsonl", "Test", {{"call", "report_event"}, {"name", "Inter_Show"}});
     const auto lines = Lines(CallLog::File("analytics/test.jsonl"));
     ASSERT_EQ(lines.size(), 2u);
@@ -39,7 +40,9 @@ TEST_F(CallLogTest, WithoutADataFolderTheCallIsNamedAndDropped) {
     Engine::Prefs::Close();
     EXPECT_TRUE(CallLog::File("analytics/test.jsonl").empty());
     CallLog::Append("analytics/test.jsonl", "Test", {{"call", "activate"}});
-    EXPECT_EQ(world.log().CountContaining(Engine::LogLevel::Warning, "Test: no data folder, activate not recorded"), 1);
+    EXPECT_EQ(
+        world.log().CountContaining(Engine::LogLevel::Warning, "Test: no data folder, activate not recorded"),
+        1);
     world.ReloadPrefs();
 }
 

@@ -60,6 +60,8 @@ void TestWorld::StepSeconds(double seconds, float delta) {
     while (Engine::Time::unscaledTimeAsDouble() < end) Step(1, delta);
 }
 
-void TestWorld::ReloadPrefs() { Engine::Prefs::Open(_data.path()); }
+void TestWorld::ReloadPrefs() {
+    Engine::Prefs::Open(_data.path());
+}
 
 }  // namespace Testing

@@ -16,7 +16,9 @@ Color Shade(Color c, float f) {
     return {c.r * f, c.g * f, c.b * f, c.a};
 }
 
-void Canvas::Fill(Color c) { std::fill(_pixels.begin(), _pixels.end(), c); }
+void Canvas::Fill(Color c) {
+    std::fill(_pixels.begin(), _pixels.end(), c);
+}
 
 std::vector<std::uint8_t> Canvas::Rgba() const {
     std::vector<std::uint8_t> out;
@@ -27,7 +29,8 @@ std::vector<std::uint8_t> Canvas::Rgba() const {
 }
 
 float Hash(int x, int y, int seed) {
-    std::uint32_t h = static_cast<std::uint32_t>(x) * 374761393u + static_cast<std::uint32_t>(y) * 668265263u +
+    std::uint32_t h = static_cast<std::uint32_t>(x) * 374761393u +
+                      static_cast<std::uint32_t>(y) * 668265263u +
                       static_cast<std::uint32_t>(seed) * 2246822519u;
     h = (h ^ (h >> 13)) * 1274126177u;
     h ^= h >> 16;
@@ -51,7 +54,9 @@ namespace {
 constexpr int N = Canvas::Size;
 using Palette = std::array<Color, 4>;  // dark to light
 
-Palette P(std::uint32_t a, std::uint32_t b, std::uint32_t c, std::uint32_t d) { return {Hex(a), Hex(b), Hex(c), Hex(d)}; }
+Palette P(std::uint32_t a, std::uint32_t b, std::uint32_t c, std::uint32_t d) {
+    return {Hex(a), Hex(b), Hex(c), Hex(d)};
+}
 
 // Mottled ground: smooth blotches broken up by a little per-pixel grain, snapped to four shades.
 void Mottle(Canvas& c, const Palette& p, int seed, float blotch = 4.0f, float stretchX = 1.0f) {
@@ -89,10 +94,16 @@ void Crack(Canvas& c, int x, int y, int length, Color color, int seed) {
     for (int i = 0; i < length; ++i) {
         c.at(x, y) = color;
         const float h = Hash(i, seed, 99);
-        if (h < 0.45f) ++x;
-        else if (h < 0.7f) ++y;
-        else if (h < 0.85f) --y;
-        else { ++x; ++y; }
+        if (h < 0.45f)
+            ++x;
+        else if (h < 0.7f)
+            ++y;
+        else if (h < 0.85f)
+            --y;
+        else {
+            ++x;
+            ++y;
+        }
         x = std::clamp(x, 1, N - 2);
         y = std::clamp(y, 1, N - 2);
     }
@@ -139,7 +150,8 @@ void Grass(Canvas& c) {
         for (int k = 0; k < len; ++k) c.at(x, y + k) = light ? Hex(0x8fd95c) : Hex(0x2f6420);
     }
     for (int i = 0; i < 5; ++i) {
-        const int x = 3 + static_cast<int>(Hash(i, 9, 11) * 26), y = 3 + static_cast<int>(Hash(i, 10, 11) * 26);
+        const int x = 3 + static_cast<int>(Hash(i, 9, 11) * 26),
+                  y = 3 + static_cast<int>(Hash(i, 10, 11) * 26);
         const Color petal = i % 2 ? Hex(0xf6d743) : Hex(0xf4f1e8);
         c.at(x, y) = Hex(0xe3a21a);
         c.at(x - 1, y) = c.at(x + 1, y) = c.at(x, y - 1) = c.at(x, y + 1) = petal;
@@ -170,7 +182,8 @@ void Clay(Canvas& c) {
 
 void Gravel(Canvas& c) {
     c.Fill(Hex(0x4f4944));
-    const Palette stones[3] = {P(0x6b635c, 0x857c74, 0x9f968d, 0xbab2a9), P(0x5d5f63, 0x767a80, 0x90959b, 0xacb1b7),
+    const Palette stones[3] = {P(0x6b635c, 0x857c74, 0x9f968d, 0xbab2a9),
+                               P(0x5d5f63, 0x767a80, 0x90959b, 0xacb1b7),
                                P(0x6e5a48, 0x88705a, 0xa1876e, 0xb99f86)};
     for (int i = 0; i < 22; ++i) {
         const int x = static_cast<int>(Hash(i, 1, 41) * N), y = static_cast<int>(Hash(i, 2, 41) * N);
@@ -241,9 +254,12 @@ void Magma(Canvas& c) {
         for (int x = 0; x < N; ++x) {
             const float v = ValueNoise(x / 5.0f, y / 5.0f, 6, 102);
             const float d = std::abs(v - 0.5f);
-            if (d < 0.035f) c.at(x, y) = Hex(0xffc04a);
-            else if (d < 0.075f) c.at(x, y) = Hex(0xff7a1f);
-            else if (d < 0.11f) c.at(x, y) = Hex(0xc2360f);
+            if (d < 0.035f)
+                c.at(x, y) = Hex(0xffc04a);
+            else if (d < 0.075f)
+                c.at(x, y) = Hex(0xff7a1f);
+            else if (d < 0.11f)
+                c.at(x, y) = Hex(0xc2360f);
         }
     }
     Bevel(c, 1.1f, 0.7f);
@@ -254,8 +270,10 @@ void Chest(Canvas& c) {
     Mottle(c, wood, 111, 6.0f, 4.0f);
     for (int y = 0; y < N; ++y) {
         for (int x = 0; x < N; ++x) {
-            if (y % 8 == 7) c.at(x, y) = Hex(0x4a2a13);  // plank seams
-            else if (Hash(x / 3, y, 112) < 0.08f) c.at(x, y) = Shade(c.at(x, y), 0.85f);
+            if (y % 8 == 7)
+                c.at(x, y) = Hex(0x4a2a13);  // plank seams
+            else if (Hash(x / 3, y, 112) < 0.08f)
+                c.at(x, y) = Shade(c.at(x, y), 0.85f);
         }
     }
     const Color gold = Hex(0xe6b53a), goldDark = Hex(0xa87a1c), goldLight = Hex(0xffe07a);
@@ -271,7 +289,8 @@ void Chest(Canvas& c) {
     }
     // The lock.
     for (int y = 12; y <= 21; ++y)
-        for (int x = 13; x <= 18; ++x) c.at(x, y) = (x == 13 || y == 12) ? goldLight : (x == 18 || y == 21) ? goldDark : gold;
+        for (int x = 13; x <= 18; ++x)
+            c.at(x, y) = (x == 13 || y == 12) ? goldLight : (x == 18 || y == 21) ? goldDark : gold;
     c.at(15, 15) = c.at(16, 15) = c.at(15, 16) = c.at(16, 16) = Hex(0x2a1a0c);
     c.at(15, 17) = c.at(16, 18) = c.at(15, 18) = Hex(0x2a1a0c);
 }
@@ -290,8 +309,12 @@ void TwoTone(Canvas& c, const Palette& left, const Palette& right, int seed) {
     Bevel(c, 1.15f, 0.75f);
 }
 
-void Pickaxe(Canvas& c) { TwoTone(c, P(0x6b4121, 0x80512a, 0x966234, 0xab7440), P(0x77818c, 0x919ba6, 0xb1bac4, 0xd7dee6), 201); }
-void Shovel(Canvas& c) { TwoTone(c, P(0x8a5a2e, 0xa06b38, 0xb57d44, 0xc99153), P(0x5f7186, 0x788ba1, 0x95a8bd, 0xb9cadb), 211); }
+void Pickaxe(Canvas& c) {
+    TwoTone(c, P(0x6b4121, 0x80512a, 0x966234, 0xab7440), P(0x77818c, 0x919ba6, 0xb1bac4, 0xd7dee6), 201);
+}
+void Shovel(Canvas& c) {
+    TwoTone(c, P(0x8a5a2e, 0xa06b38, 0xb57d44, 0xc99153), P(0x5f7186, 0x788ba1, 0x95a8bd, 0xb9cadb), 211);
+}
 void Anvil(Canvas& c) {
     Mottle(c, P(0x34373d, 0x41454c, 0x4f545c, 0x5e646d), 221, 4.0f);
     for (int x = 0; x < N; ++x) c.at(x, 3) = Hex(0x8a919b);
@@ -302,9 +325,12 @@ void Tnt(Canvas& c) {
         for (int x = 0; x < N; ++x) {
             const int stick = x / 8, sx = x % 8;
             Color red = Hex(0xc42c22);
-            if (sx == 0) red = Hex(0x7e1812);
-            else if (sx == 1 || sx == 2) red = Hex(0xe0493b);
-            else if (sx == 7) red = Hex(0x9a2019);
+            if (sx == 0)
+                red = Hex(0x7e1812);
+            else if (sx == 1 || sx == 2)
+                red = Hex(0xe0493b);
+            else if (sx == 7)
+                red = Hex(0x9a2019);
             c.at(x, y) = Hash(x, y, 231 + stick) < 0.06f ? Shade(red, 0.9f) : red;
         }
     }
@@ -320,7 +346,9 @@ void Tnt(Canvas& c) {
             }
     Bevel(c, 1.1f, 0.7f);
 }
-void Stickman(Canvas& c) { TwoTone(c, P(0x24508f, 0x2e62a8, 0x3a75c0, 0x4c8ad6), P(0xd99a5b, 0xe8ae6e, 0xf2c285, 0xf9d6a3), 241); }
+void Stickman(Canvas& c) {
+    TwoTone(c, P(0x24508f, 0x2e62a8, 0x3a75c0, 0x4c8ad6), P(0xd99a5b, 0xe8ae6e, 0xf2c285, 0xf9d6a3), 241);
+}
 
 }  // namespace
 
@@ -328,7 +356,9 @@ const std::vector<Art>& AllArt() {
     using namespace std::placeholders;
     static const std::vector<Art> all = [] {
         std::vector<Art> a;
-        auto block = [&](std::string name, Painter p) { a.push_back({"Blocks/Textures", std::move(name), std::move(p)}); };
+        auto block = [&](std::string name, Painter p) {
+            a.push_back({"Blocks/Textures", std::move(name), std::move(p)});
+        };
         auto ore = [&](std::string name, const Palette& rock, const Palette& gem, int seed, int lumps) {
             block(std::move(name), [=](Canvas& c) { Ore(c, rock, gem, seed, lumps); });
         };

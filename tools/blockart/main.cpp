@@ -22,8 +22,8 @@ int main(int argc, char** argv) {
         std::filesystem::create_directories(folder, ec);
         const auto file = folder / (art.name + ".png");
         const auto rgba = canvas.Rgba();
-        if (!stbi_write_png(file.string().c_str(), BlockArt::Canvas::Size, BlockArt::Canvas::Size, 4, rgba.data(),
-                            BlockArt::Canvas::Size * 4)) {
+        if (!stbi_write_png(file.string().c_str(), BlockArt::Canvas::Size, BlockArt::Canvas::Size, 4,
+                            rgba.data(), BlockArt::Canvas::Size * 4)) {
             std::fprintf(stderr, "blockart: could not write %s\n", file.string().c_str());
             ++failures;
         }

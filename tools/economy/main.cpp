@@ -200,7 +200,8 @@ private:
         for (int i = 0; i < swings; ++i) {
             if (!CanAttack(*target, true)) break;
             float damage = p.Value();
-            if (Chance(p.Perk(PerkIds::PickaxeCritChance))) damage += damage * p.Perk(PerkIds::PickaxeCritDamage);
+            if (Chance(p.Perk(PerkIds::PickaxeCritChance)))
+                damage += damage * p.Perk(PerkIds::PickaxeCritDamage);
             ApplyDamage(damage, *target);
         }
     }
@@ -344,7 +345,8 @@ private:
             Purchased(fmt::format("{} level {} ({} gold)", best->def->id, best->level, bestCost), true);
             if (!best->available) {
                 best->available = true;
-                fmt::print("{:>7}  {} unlocked   (layer {})\n", Clock(_time), best->def->id, FirstAliveLayer());
+                fmt::print("{:>7}  {} unlocked   (layer {})\n", Clock(_time), best->def->id,
+                           FirstAliveLayer());
             }
         }
         for (;;) {
@@ -364,7 +366,8 @@ private:
             if (!best || _diamonds < bestCost) break;
             _diamonds -= bestCost;
             ++owner->perks.at(best->id);
-            Purchased(fmt::format("{} level {} ({} diamonds)", best->id, owner->perks.at(best->id), bestCost), false);
+            Purchased(fmt::format("{} level {} ({} diamonds)", best->id, owner->perks.at(best->id), bestCost),
+                      false);
         }
     }
     void Purchased(const std::string& what, bool gold) {
@@ -386,11 +389,13 @@ private:
         return out + "  (level/perk levels)";
     }
     void Summary() const {
-        fmt::print("\n{} blocks destroyed in {}; {} instrument levels and {} perk levels bought\n", _destroyed,
-                   Clock(_time), _goldPurchases, _perkPurchases);
-        fmt::print("longest wait between gold upgrades: {} (ending at {}); between perk upgrades: {} (ending at {})\n",
-                   Clock(_longestGoldGap.first), Clock(_longestGoldGap.second), Clock(_longestPerkGap.first),
-                   Clock(_longestPerkGap.second));
+        fmt::print("\n{} blocks destroyed in {}; {} instrument levels and {} perk levels bought\n",
+                   _destroyed, Clock(_time), _goldPurchases, _perkPurchases);
+        fmt::print(
+            "longest wait between gold upgrades: {} (ending at {}); between perk upgrades: {} (ending at "
+            "{})\n",
+            Clock(_longestGoldGap.first), Clock(_longestGoldGap.second), Clock(_longestPerkGap.first),
+            Clock(_longestPerkGap.second));
         fmt::print("final: gold {}, diamonds {}, {}\n", _gold, _diamonds, Levels());
     }
 

@@ -90,7 +90,8 @@ void Pickaxe(Image& img, Frame f) {
 void Shovel(Image& img, Frame f) {
     const auto handle = Capsule(f.P(34, 24), f.P(74, 74), f.L(6));
     const auto grip = Capsule(f.P(20, 36), f.P(46, 12), f.L(7));
-    const std::vector<V> blade = {f.P(66, 62), f.P(88, 56), f.P(112, 84), f.P(110, 110), f.P(84, 112), f.P(58, 88)};
+    const std::vector<V> blade = {f.P(66, 62),   f.P(88, 56),  f.P(112, 84),
+                                  f.P(110, 110), f.P(84, 112), f.P(58, 88)};
     const auto bladeShape = Offset(Polygon(blade), f.L(4));
     DropShadow(img, Union(Union(handle, grip), bladeShape), f.L(4), f.L(6));
     Outlined(img, handle, Hex(0xA8672E), f.L(5), f.Y(20), f.Y(80));
@@ -100,9 +101,9 @@ void Shovel(Image& img, Frame f) {
 }
 
 void Anvil(Image& img, Frame f) {
-    const std::vector<V> body = {f.P(10, 34), f.P(40, 34), f.P(40, 30), f.P(118, 30), f.P(118, 52), f.P(92, 60),
-                                 f.P(86, 80), f.P(104, 96), f.P(104, 108), f.P(28, 108), f.P(28, 96), f.P(46, 80),
-                                 f.P(42, 60), f.P(28, 52)};
+    const std::vector<V> body = {f.P(10, 34), f.P(40, 34), f.P(40, 30),  f.P(118, 30),  f.P(118, 52),
+                                 f.P(92, 60), f.P(86, 80), f.P(104, 96), f.P(104, 108), f.P(28, 108),
+                                 f.P(28, 96), f.P(46, 80), f.P(42, 60),  f.P(28, 52)};
     const auto shape = Offset(Polygon(body), f.L(2));
     DropShadow(img, shape, f.L(4), f.L(6));
     Outlined(img, shape, Hex(0x6C7A89), f.L(5), f.Y(28), f.Y(110));
@@ -120,12 +121,13 @@ void Tnt(Image& img, Frame f) {
     img.Fill(Offset(sticks, f.L(5)), Ink);
     for (float x0 : {26.0f, 51.0f, 76.0f}) {
         const float top = x0 == 51.0f ? 30.0f : 34.0f;
-        img.FillVertical(RoundRect(f.X(x0), f.Y(top), f.X(x0 + 26), f.Y(112), f.L(10)), Hex(0xF2564A), Hex(0xB5231B),
-                         f.Y(top), f.Y(112));
+        img.FillVertical(RoundRect(f.X(x0), f.Y(top), f.X(x0 + 26), f.Y(112), f.L(10)), Hex(0xF2564A),
+                         Hex(0xB5231B), f.Y(top), f.Y(112));
         img.Fill(Capsule(f.P(x0 + 8, top + 10), f.P(x0 + 8, 100), f.L(3)), Col{1, 1, 1, 0.35f});
     }
     img.Fill(Offset(RoundRect(f.X(20), f.Y(62), f.X(108), f.Y(82), f.L(4)), f.L(4)), Ink);
-    img.FillVertical(RoundRect(f.X(20), f.Y(62), f.X(108), f.Y(82), f.L(4)), Hex(0xFFF1C9), Hex(0xE8CF8C), f.Y(62), f.Y(82));
+    img.FillVertical(RoundRect(f.X(20), f.Y(62), f.X(108), f.Y(82), f.L(4)), Hex(0xFFF1C9), Hex(0xE8CF8C),
+                     f.Y(62), f.Y(82));
     img.Fill(Polygon(Star(f.X(80), f.Y(12), f.L(14), f.L(6), 6)), Hex(0xFFB300));
     img.Fill(Polygon(Star(f.X(80), f.Y(12), f.L(7), f.L(3), 6)), Hex(0xFFF59D));
 }
@@ -149,7 +151,8 @@ void Stickman(Image& img, Frame f) {
     img.Fill(body, Hex(0x3B3F58));
     Outlined(img, head, Hex(0xFFD9B0), f.L(3), f.Y(20), f.Y(50));
     // A miner's helmet with its lamp.
-    const auto helmet = Subtract(Circle(f.X(62), f.Y(32), f.L(17)), RoundRect(f.X(30), f.Y(30), f.X(94), f.Y(60), 0));
+    const auto helmet =
+        Subtract(Circle(f.X(62), f.Y(32), f.L(17)), RoundRect(f.X(30), f.Y(30), f.X(94), f.Y(60), 0));
     img.Fill(Offset(helmet, f.L(3)), Ink);
     img.FillVertical(helmet, Hex(0xFFE066), Hex(0xF0A500), f.Y(14), f.Y(30));
     img.Fill(Circle(f.X(62), f.Y(22), f.L(4)), Hex(0xFFFDE7));
@@ -165,29 +168,41 @@ void Symbol(Image& img, Frame f, const std::string& kind) {
         img.Fill(shape, c);
     };
     if (kind == "bolt") {
-        shadowed(Polygon({f.P(72, 12), f.P(30, 72), f.P(60, 72), f.P(50, 116), f.P(98, 50), f.P(66, 50), f.P(80, 12)}), Hex(0xFFE45C));
+        shadowed(Polygon({f.P(72, 12), f.P(30, 72), f.P(60, 72), f.P(50, 116), f.P(98, 50), f.P(66, 50),
+                          f.P(80, 12)}),
+                 Hex(0xFFE45C));
     } else if (kind == "burst") {
         shadowed(Polygon(Star(f.X(64), f.Y(64), f.L(50), f.L(24), 8)), Hex(0xFF7043));
         img.Fill(Polygon(Star(f.X(64), f.Y(64), f.L(24), f.L(12), 8)), Hex(0xFFE082));
     } else if (kind == "double") {
-        shadowed(Union(Polygon({f.P(20, 30), f.P(58, 64), f.P(20, 98), f.P(20, 76), f.P(34, 64), f.P(20, 52)}),
-                       Polygon({f.P(62, 30), f.P(100, 64), f.P(62, 98), f.P(62, 76), f.P(76, 64), f.P(62, 52)})),
-                 s);
+        shadowed(
+            Union(Polygon({f.P(20, 30), f.P(58, 64), f.P(20, 98), f.P(20, 76), f.P(34, 64), f.P(20, 52)}),
+                  Polygon({f.P(62, 30), f.P(100, 64), f.P(62, 98), f.P(62, 76), f.P(76, 64), f.P(62, 52)})),
+            s);
     } else if (kind == "coin") {
         Coin(img, {f.ox + f.L(12), f.oy + f.L(12), f.k * 0.8f});
     } else if (kind == "coinplus" || kind == "diamondplus") {
-        if (kind == "coinplus") Coin(img, {f.ox, f.oy + f.L(8), f.k * 0.75f});
-        else Diamond(img, {f.ox, f.oy + f.L(8), f.k * 0.75f});
-        shadowed(Union(RoundRect(f.X(86), f.Y(56), f.X(98), f.Y(104), f.L(4)), RoundRect(f.X(68), f.Y(74), f.X(116), f.Y(86), f.L(4))), s);
+        if (kind == "coinplus")
+            Coin(img, {f.ox, f.oy + f.L(8), f.k * 0.75f});
+        else
+            Diamond(img, {f.ox, f.oy + f.L(8), f.k * 0.75f});
+        shadowed(Union(RoundRect(f.X(86), f.Y(56), f.X(98), f.Y(104), f.L(4)),
+                       RoundRect(f.X(68), f.Y(74), f.X(116), f.Y(86), f.L(4))),
+                 s);
     } else if (kind == "diamond") {
         Diamond(img, {f.ox + f.L(12), f.oy + f.L(12), f.k * 0.8f});
     } else if (kind == "clock") {
         shadowed(Ring(f.X(64), f.Y(66), f.L(40), f.L(12)), s);
-        shadowed(Union(Capsule(f.P(64, 66), f.P(64, 40), f.L(6)), Capsule(f.P(64, 66), f.P(84, 76), f.L(6))), s);
+        shadowed(Union(Capsule(f.P(64, 66), f.P(64, 40), f.L(6)), Capsule(f.P(64, 66), f.P(84, 76), f.L(6))),
+                 s);
     } else if (kind == "plus") {
-        shadowed(Union(RoundRect(f.X(52), f.Y(20), f.X(76), f.Y(108), f.L(8)), RoundRect(f.X(20), f.Y(52), f.X(108), f.Y(76), f.L(8))), s);
+        shadowed(Union(RoundRect(f.X(52), f.Y(20), f.X(76), f.Y(108), f.L(8)),
+                       RoundRect(f.X(20), f.Y(52), f.X(108), f.Y(76), f.L(8))),
+                 s);
     } else if (kind == "up") {
-        shadowed(Polygon({f.P(64, 14), f.P(108, 62), f.P(80, 62), f.P(80, 112), f.P(48, 112), f.P(48, 62), f.P(20, 62)}), Hex(0x7CFF6B));
+        shadowed(Polygon({f.P(64, 14), f.P(108, 62), f.P(80, 62), f.P(80, 112), f.P(48, 112), f.P(48, 62),
+                          f.P(20, 62)}),
+                 Hex(0x7CFF6B));
     } else if (kind == "dots") {
         Sdf d = Circle(f.X(64), f.Y(64), f.L(14));
         for (int i = 0; i < 6; ++i) {
@@ -209,7 +224,9 @@ void Symbol(Image& img, Frame f, const std::string& kind) {
         a = Union(a, RoundRect(f.X(40), f.Y(40), f.X(88), f.Y(88), f.L(8)));
         shadowed(a, s);
     } else if (kind == "cross") {
-        shadowed(Union(Capsule(f.P(30, 30), f.P(98, 98), f.L(11)), Capsule(f.P(98, 30), f.P(30, 98), f.L(11))), Hex(0xFF5A4F));
+        shadowed(
+            Union(Capsule(f.P(30, 30), f.P(98, 98), f.L(11)), Capsule(f.P(98, 30), f.P(30, 98), f.L(11))),
+            Hex(0xFF5A4F));
     } else if (kind == "crew") {
         Sdf a = Circle(f.X(64), f.Y(44), f.L(16));
         a = Union(a, RoundRect(f.X(44), f.Y(62), f.X(84), f.Y(104), f.L(16)));
@@ -219,10 +236,12 @@ void Symbol(Image& img, Frame f, const std::string& kind) {
         a = Union(a, RoundRect(f.X(84), f.Y(72), f.X(116), f.Y(104), f.L(12)));
         shadowed(a, s);
     } else if (kind == "fast") {
-        shadowed(Union(Polygon({f.P(14, 26), f.P(56, 64), f.P(14, 102), f.P(14, 80), f.P(32, 64), f.P(14, 48)}),
-                       Union(Polygon({f.P(50, 26), f.P(92, 64), f.P(50, 102), f.P(50, 80), f.P(68, 64), f.P(50, 48)}),
-                             Polygon({f.P(86, 26), f.P(120, 64), f.P(86, 102)}))),
-                 Hex(0x9CFFEA));
+        shadowed(
+            Union(Polygon({f.P(14, 26), f.P(56, 64), f.P(14, 102), f.P(14, 80), f.P(32, 64), f.P(14, 48)}),
+                  Union(Polygon(
+                            {f.P(50, 26), f.P(92, 64), f.P(50, 102), f.P(50, 80), f.P(68, 64), f.P(50, 48)}),
+                        Polygon({f.P(86, 26), f.P(120, 64), f.P(86, 102)}))),
+            Hex(0x9CFFEA));
     }
 }
 
@@ -233,16 +252,26 @@ struct PerkLook {
 };
 
 const PerkLook Perks[] = {
-    {"pickaxe_crit_chance", 0xF08A24, "bolt"},       {"pickaxe_crit_damage", 0xF08A24, "burst"},
-    {"pickaxe_double_click_chance", 0xF08A24, "double"}, {"pickaxe_gold_chance", 0xF08A24, "coin"},
-    {"pickaxe_gold_extra", 0xF08A24, "coinplus"},    {"anvil_spawn_speed", 0x5C7CA8, "clock"},
-    {"anvil_extra_spawn", 0x5C7CA8, "plus"},         {"anvil_upgrade_nearby_block", 0x5C7CA8, "up"},
-    {"shovel_spawn_speed", 0x4FA34B, "clock"},       {"shovel_extra_spawn", 0x4FA34B, "plus"},
-    {"shovel_double_damage", 0x4FA34B, "double"},    {"shovel_nearby_spawn", 0x4FA34B, "dots"},
-    {"shovel_rebound_chance", 0x4FA34B, "rebound"},  {"tnt_spawn_speed", 0xD8433A, "clock"},
-    {"tnt_wide_chance", 0xD8433A, "wide"},           {"tnt_destroy_chance", 0xD8433A, "cross"},
-    {"stickman_count", 0x8E5BC8, "crew"},            {"stickman_speed", 0x8E5BC8, "fast"},
-    {"stickman_attack_speed", 0x8E5BC8, "bolt"},     {"stickman_diamond_chance", 0x8E5BC8, "diamond"},
+    {"pickaxe_crit_chance", 0xF08A24, "bolt"},
+    {"pickaxe_crit_damage", 0xF08A24, "burst"},
+    {"pickaxe_double_click_chance", 0xF08A24, "double"},
+    {"pickaxe_gold_chance", 0xF08A24, "coin"},
+    {"pickaxe_gold_extra", 0xF08A24, "coinplus"},
+    {"anvil_spawn_speed", 0x5C7CA8, "clock"},
+    {"anvil_extra_spawn", 0x5C7CA8, "plus"},
+    {"anvil_upgrade_nearby_block", 0x5C7CA8, "up"},
+    {"shovel_spawn_speed", 0x4FA34B, "clock"},
+    {"shovel_extra_spawn", 0x4FA34B, "plus"},
+    {"shovel_double_damage", 0x4FA34B, "double"},
+    {"shovel_nearby_spawn", 0x4FA34B, "dots"},
+    {"shovel_rebound_chance", 0x4FA34B, "rebound"},
+    {"tnt_spawn_speed", 0xD8433A, "clock"},
+    {"tnt_wide_chance", 0xD8433A, "wide"},
+    {"tnt_destroy_chance", 0xD8433A, "cross"},
+    {"stickman_count", 0x8E5BC8, "crew"},
+    {"stickman_speed", 0x8E5BC8, "fast"},
+    {"stickman_attack_speed", 0x8E5BC8, "bolt"},
+    {"stickman_diamond_chance", 0x8E5BC8, "diamond"},
     {"stickman_diamond_extra", 0x8E5BC8, "diamondplus"},
 };
 
@@ -323,15 +352,21 @@ void Flag(Image& img, const std::string& language) {
     } else {  // English
         flag.Fill(all, Hex(0x012169));
         flag.Fill(Union(Capsule({0, 0}, {w, h}, h * 0.11f), Capsule({w, 0}, {0, h}, h * 0.11f)), White);
-        flag.Fill(Union(Capsule({0, 0}, {w, h}, h * 0.04f), Capsule({w, 0}, {0, h}, h * 0.04f)), Hex(0xC8102E));
-        flag.Fill(Union(RoundRect(w / 2 - h * 0.17f, 0, w / 2 + h * 0.17f, h, 0), RoundRect(0, h / 2 - h * 0.17f, w, h / 2 + h * 0.17f, 0)), White);
-        flag.Fill(Union(RoundRect(w / 2 - h * 0.1f, 0, w / 2 + h * 0.1f, h, 0), RoundRect(0, h / 2 - h * 0.1f, w, h / 2 + h * 0.1f, 0)), Hex(0xC8102E));
+        flag.Fill(Union(Capsule({0, 0}, {w, h}, h * 0.04f), Capsule({w, 0}, {0, h}, h * 0.04f)),
+                  Hex(0xC8102E));
+        flag.Fill(Union(RoundRect(w / 2 - h * 0.17f, 0, w / 2 + h * 0.17f, h, 0),
+                        RoundRect(0, h / 2 - h * 0.17f, w, h / 2 + h * 0.17f, 0)),
+                  White);
+        flag.Fill(Union(RoundRect(w / 2 - h * 0.1f, 0, w / 2 + h * 0.1f, h, 0),
+                        RoundRect(0, h / 2 - h * 0.1f, w, h / 2 + h * 0.1f, 0)),
+                  Hex(0xC8102E));
     }
     // Rounded corners, a thin frame and a soft shine over the flag.
     const auto frame = RoundRect(3, 3, w - 3, h - 3, 9);
     img.Fill(Offset(frame, 2), Col{0, 0, 0, 0.45f});
     const Image* source = &flag;
-    img.Fill(frame, [source](float x, float y) { return source->At(static_cast<int>(x), static_cast<int>(y)); });
+    img.Fill(frame,
+             [source](float x, float y) { return source->At(static_cast<int>(x), static_cast<int>(y)); });
     img.Fill(RoundRect(8, 6, w - 8, h * 0.4f, 6), Col{1, 1, 1, 0.16f});
 }
 
@@ -357,36 +392,48 @@ const std::vector<Piece>& AllPieces() {
             const char* name;
             std::uint32_t rgb;
         };
-        const Colour buttons[] = {{"Green", 0x58C13A}, {"Blue", 0x3A9BE8}, {"Orange", 0xF5A623},
+        const Colour buttons[] = {{"Green", 0x58C13A}, {"Blue", 0x3A9BE8},   {"Orange", 0xF5A623},
                                   {"Red", 0xE2453C},   {"Purple", 0x9B59D0}, {"Grey", 0x9AA3AD}};
         for (const auto& b : buttons) {
             const Col c = Hex(b.rgb);
-            p.push_back({std::string("UI/Buttons/Button") + b.name, 96, 96, [c](Image& i) { Button(i, c, false); }, 36});
-            p.push_back({std::string("UI/Buttons/Button") + b.name + "Pressed", 96, 96, [c](Image& i) { Button(i, c, true); }, 36});
+            p.push_back({std::string("UI/Buttons/Button") + b.name, 96, 96,
+                         [c](Image& i) { Button(i, c, false); }, 36});
+            p.push_back({std::string("UI/Buttons/Button") + b.name + "Pressed", 96, 96,
+                         [c](Image& i) { Button(i, c, true); }, 36});
         }
         p.push_back({"UI/Buttons/ButtonMask", 96, 96, [](Image& i) { ButtonMask(i, false); }, 36});
         p.push_back({"UI/Buttons/ButtonMaskPressed", 96, 96, [](Image& i) { ButtonMask(i, true); }, 36});
-        p.push_back({"UI/Panels/Panel", 96, 96, [](Image& i) { Panel(i, Hex(0xFFF6E5), Hex(0x7A4E2D), 28); }, 40});
-        p.push_back({"UI/Panels/PanelDark", 96, 96, [](Image& i) { Panel(i, Hex(0x1E2A47, 0.92f), Hex(0x4A6AA5, 0.95f), 28); }, 40});
-        p.push_back({"UI/Panels/Slot", 96, 96, [](Image& i) {
+        p.push_back(
+            {"UI/Panels/Panel", 96, 96, [](Image& i) { Panel(i, Hex(0xFFF6E5), Hex(0x7A4E2D), 28); }, 40});
+        p.push_back({"UI/Panels/PanelDark", 96, 96,
+                     [](Image& i) { Panel(i, Hex(0x1E2A47, 0.92f), Hex(0x4A6AA5, 0.95f), 28); }, 40});
+        p.push_back({"UI/Panels/Slot", 96, 96,
+                     [](Image& i) {
                          const auto s = RoundRect(4, 4, 92, 92, 22);
                          i.Fill(s, Hex(0xE9D9BD));
                          i.Fill(RoundRect(4, 4, 92, 14, 10), Col{0, 0, 0, 0.12f});
-                     }, 32});
-        p.push_back({"UI/Panels/Ribbon", 96, 96, [](Image& i) {
+                     },
+                     32});
+        p.push_back({"UI/Panels/Ribbon", 96, 96,
+                     [](Image& i) {
                          const auto s = RoundRect(4, 10, 92, 86, 18);
                          i.Fill(Offset(s, 3), Darker(Hex(0xE2453C), 0.5f));
                          i.FillVertical(s, Hex(0xFF7A59), Hex(0xD83A2E), 10, 86);
                          i.Fill(RoundRect(12, 16, 84, 36, 10), Col{1, 1, 1, 0.2f});
-                     }, 34});
-        p.push_back({"UI/Bars/BarBack", 64, 64, [](Image& i) {
+                     },
+                     34});
+        p.push_back({"UI/Bars/BarBack", 64, 64,
+                     [](Image& i) {
                          i.Fill(RoundRect(2, 2, 62, 62, 30), Col{0.06f, 0.08f, 0.14f, 0.8f});
-                     }, 30});
-        p.push_back({"UI/Bars/BarFill", 64, 64, [](Image& i) {
+                     },
+                     30});
+        p.push_back({"UI/Bars/BarFill", 64, 64,
+                     [](Image& i) {
                          const auto s = RoundRect(4, 4, 60, 60, 28);
                          i.FillVertical(s, Hex(0x9BF06B), Hex(0x3FA830), 4, 60);
                          i.Fill(RoundRect(12, 10, 52, 24, 7), Col{1, 1, 1, 0.35f});
-                     }, 30});
+                     },
+                     30});
         p.push_back({"UI/Panels/Backdrop", 32, 256, [](Image& i) {
                          i.FillVertical(RoundRect(-8, -8, 40, 264, 0), Hex(0x3B6FB6), Hex(0x1B2541), 0, 256);
                      }});
@@ -411,13 +458,15 @@ const std::vector<Piece>& AllPieces() {
                      }});
         for (const char* dir : {"Left", "Right"}) {
             const bool left = std::string(dir) == "Left";
-            p.push_back({std::string("UI/Icons/Arrow") + dir, 96, 96, [left](Image& i) {
-                             const auto c = Circle(48, 46, 38);
-                             DropShadow(i, c, 3, 5);
-                             Outlined(i, c, Hex(0x3A9BE8), 4, 8, 86);
-                             const float d = left ? -1.0f : 1.0f;
-                             i.Fill(Offset(Polygon({{48 + 14 * d, 46}, {48 - 10 * d, 28}, {48 - 10 * d, 64}}), 3), White);
-                         }});
+            p.push_back(
+                {std::string("UI/Icons/Arrow") + dir, 96, 96, [left](Image& i) {
+                     const auto c = Circle(48, 46, 38);
+                     DropShadow(i, c, 3, 5);
+                     Outlined(i, c, Hex(0x3A9BE8), 4, 8, 86);
+                     const float d = left ? -1.0f : 1.0f;
+                     i.Fill(Offset(Polygon({{48 + 14 * d, 46}, {48 - 10 * d, 28}, {48 - 10 * d, 64}}), 3),
+                            White);
+                 }});
         }
         p.push_back({"UI/Pointer/Hand", 128, 128, [](Image& i) { Hand(i); }});
         p.push_back({"UI/Badge", 48, 48, [](Image& i) {
@@ -448,7 +497,8 @@ const std::vector<Piece>& AllPieces() {
                          i.Shadow(knob, Col{0, 0, 0, 0.3f}, 4);
                          i.FillVertical(knob, White, Hex(0xE3E8EE), 8, 56);
                      }});
-        for (const char* language : {"English", "Russian", "Turkish", "Spanish", "Portuguese", "Italian", "German", "French"}) {
+        for (const char* language :
+             {"English", "Russian", "Turkish", "Spanish", "Portuguese", "Italian", "German", "French"}) {
             const std::string name = language;
             p.push_back({"UI/Flags/" + name, 96, 64, [name](Image& i) { Flag(i, name); }});
         }
@@ -456,7 +506,8 @@ const std::vector<Piece>& AllPieces() {
         const std::pair<const char*, Draw> instruments[] = {
             {"pickaxe", Pickaxe}, {"shovel", Shovel}, {"anvil", Anvil}, {"tnt", Tnt}, {"stickman", Stickman}};
         for (const auto& [id, draw] : instruments) {
-            p.push_back({std::string("Instruments/Icons/") + id, 128, 128, [draw](Image& i) { draw(i, {}); }});
+            p.push_back(
+                {std::string("Instruments/Icons/") + id, 128, 128, [draw](Image& i) { draw(i, {}); }});
         }
         struct BoosterLook {
             const char* id;
@@ -464,11 +515,26 @@ const std::vector<Piece>& AllPieces() {
             std::function<void(Image&)> symbol;
         };
         const BoosterLook boosters[] = {
-            {"gold", 0xFFB300, [](Image& i) { Coin(i, {16, 16, 0.75f}); }},
-            {"click_power", 0xFF7043, [](Image& i) { Symbol(i, {14, 14, 0.78f}, "bolt"); }},
-            {"shovel_spawn_speed", 0x4FA34B, [](Image& i) { Shovel(i, {14, 10, 0.72f}); }},
-            {"anvil_spawn_speed", 0x5C7CA8, [](Image& i) { Anvil(i, {14, 10, 0.72f}); }},
-            {"tnt_spawn_speed", 0xD8433A, [](Image& i) { Tnt(i, {14, 10, 0.72f}); }},
+            {"gold", 0xFFB300,
+             [](Image& i) {
+                 Coin(i, {16, 16, 0.75f});
+             }},
+            {"click_power", 0xFF7043,
+             [](Image& i) {
+                 Symbol(i, {14, 14, 0.78f}, "bolt");
+             }},
+            {"shovel_spawn_speed", 0x4FA34B,
+             [](Image& i) {
+                 Shovel(i, {14, 10, 0.72f});
+             }},
+            {"anvil_spawn_speed", 0x5C7CA8,
+             [](Image& i) {
+                 Anvil(i, {14, 10, 0.72f});
+             }},
+            {"tnt_spawn_speed", 0xD8433A,
+             [](Image& i) {
+                 Tnt(i, {14, 10, 0.72f});
+             }},
         };
         for (const auto& b : boosters) {
             const Col disc = Hex(b.disc);

@@ -13,8 +13,12 @@ Col Hex(std::uint32_t rgb, float a) {
 Col Mix(Col a, Col b, float t) {
     return {a.r + (b.r - a.r) * t, a.g + (b.g - a.g) * t, a.b + (b.b - a.b) * t, a.a + (b.a - a.a) * t};
 }
-Col Lighter(Col c, float f) { return Mix(c, {1, 1, 1, c.a}, f); }
-Col Darker(Col c, float f) { return Mix(c, {0, 0, 0, c.a}, f); }
+Col Lighter(Col c, float f) {
+    return Mix(c, {1, 1, 1, c.a}, f);
+}
+Col Darker(Col c, float f) {
+    return Mix(c, {0, 0, 0, c.a}, f);
+}
 
 Sdf RoundRect(float x0, float y0, float x1, float y1, float radius) {
     return [=](float x, float y) {
@@ -46,7 +50,8 @@ Sdf Polygon(std::vector<V> v) {
             const float len2 = ex * ex + ey * ey;
             const float t = len2 > 0 ? std::clamp((wx * ex + wy * ey) / len2, 0.0f, 1.0f) : 0.0f;
             d = std::min(d, std::hypot(wx - ex * t, wy - ey * t));
-            if (((a.y > y) != (b.y > y)) && (x < (b.x - a.x) * (y - a.y) / (b.y - a.y) + a.x)) inside = !inside;
+            if (((a.y > y) != (b.y > y)) && (x < (b.x - a.x) * (y - a.y) / (b.y - a.y) + a.x))
+                inside = !inside;
         }
         return inside ? -d : d;
     };
@@ -94,7 +99,8 @@ void Image::Fill(const Sdf& shape, Col c) {
 }
 
 void Image::FillVertical(const Sdf& shape, Col top, Col bottom, float y0, float y1) {
-    Fill(shape, [=](float, float y) { return Mix(top, bottom, std::clamp((y - y0) / (y1 - y0), 0.0f, 1.0f)); });
+    Fill(shape,
+         [=](float, float y) { return Mix(top, bottom, std::clamp((y - y0) / (y1 - y0), 0.0f, 1.0f)); });
 }
 
 void Image::Shadow(const Sdf& shape, Col c, float blur) {

@@ -21,7 +21,9 @@ struct Noise {
     }
 };
 
-std::vector<float> Silence(float seconds) { return std::vector<float>(static_cast<std::size_t>(seconds * SampleRate), 0.0f); }
+std::vector<float> Silence(float seconds) {
+    return std::vector<float>(static_cast<std::size_t>(seconds * SampleRate), 0.0f);
+}
 
 float Env(float t, float attack, float decay) {
     if (t < attack) return t / attack;
@@ -29,8 +31,8 @@ float Env(float t, float attack, float decay) {
 }
 
 // A tone with a pitch that glides from f0 to f1, shaped by an envelope.
-void Tone(std::vector<float>& out, float start, float length, float f0, float f1, float amp, float attack, float decay,
-          int wave = 0) {
+void Tone(std::vector<float>& out, float start, float length, float f0, float f1, float amp, float attack,
+          float decay, int wave = 0) {
     float phase = 0.0f;
     const int n0 = static_cast<int>(start * SampleRate);
     const int n = static_cast<int>(length * SampleRate);
@@ -41,17 +43,23 @@ void Tone(std::vector<float>& out, float start, float length, float f0, float f1
         phase -= std::floor(phase);
         float v;
         switch (wave) {
-            case 1: v = phase < 0.5f ? 0.6f : -0.6f; break;                    // square
-            case 2: v = 1.0f - 4.0f * std::abs(phase - 0.5f); break;           // triangle
-            default: v = std::sin(Tau * phase); break;                          // sine
+            case 1:
+                v = phase < 0.5f ? 0.6f : -0.6f;
+                break;  // square
+            case 2:
+                v = 1.0f - 4.0f * std::abs(phase - 0.5f);
+                break;  // triangle
+            default:
+                v = std::sin(Tau * phase);
+                break;  // sine
         }
         out[static_cast<std::size_t>(n0 + i)] += v * amp * Env(t, attack, decay);
     }
 }
 
 // Noise through a one-pole low-pass whose cut-off falls from c0 to c1.
-void Hiss(std::vector<float>& out, float start, float length, float c0, float c1, float amp, float attack, float decay,
-          std::uint32_t seed = 7) {
+void Hiss(std::vector<float>& out, float start, float length, float c0, float c1, float amp, float attack,
+          float decay, std::uint32_t seed = 7) {
     Noise noise{seed * 2654435761u + 1u};
     float y = 0.0f;
     const int n0 = static_cast<int>(start * SampleRate);
@@ -79,11 +87,13 @@ void Normalize(std::vector<float>& s, float peak) {
     }
 }
 
-float Note(int semitonesFromA4) { return 440.0f * std::pow(2.0f, static_cast<float>(semitonesFromA4) / 12.0f); }
+float Note(int semitonesFromA4) {
+    return 440.0f * std::pow(2.0f, static_cast<float>(semitonesFromA4) / 12.0f);
+}
 
 // A looping tune: bass, chords and a melody over a chord progression, `bars` bars of four beats.
-std::vector<float> Tune(int bpm, int rootFromA4, const std::vector<int>& progression, const std::vector<int>& melody,
-                        int bars, int seed) {
+std::vector<float> Tune(int bpm, int rootFromA4, const std::vector<int>& progression,
+                        const std::vector<int>& melody, int bars, int seed) {
     const float beat = 60.0f / static_cast<float>(bpm);
     std::vector<float> out = Silence(beat * 4.0f * static_cast<float>(bars));
     const int scale[] = {0, 2, 4, 7, 9, 12, 14, 16};  // major pentatonic
@@ -92,13 +102,19 @@ std::vector<float> Tune(int bpm, int rootFromA4, const std::vector<int>& progres
         const float t0 = static_cast<float>(bar) * 4.0f * beat;
         for (int b = 0; b < 4; ++b) {
             const float t = t0 + static_cast<float>(b) * beat;
-            Tone(out, t, beat * 0.95f, Note(rootFromA4 + chord - 24), Note(rootFromA4 + chord - 24), 0.32f, 0.01f, beat * 0.6f, 2);
-            if (b % 2 == 1) Hiss(out, t, 0.06f, 7000, 3000, 0.06f, 0.001f, 0.02f, static_cast<std::uint32_t>(bar * 4 + b));
-            Tone(out, t + beat * 0.5f, beat * 0.45f, Note(rootFromA4 + chord), Note(rootFromA4 + chord), 0.07f, 0.01f, 0.12f, 1);
-            Tone(out, t + beat * 0.5f, beat * 0.45f, Note(rootFromA4 + chord + 4), Note(rootFromA4 + chord + 4), 0.06f, 0.01f, 0.12f, 1);
+            Tone(out, t, beat * 0.95f, Note(rootFromA4 + chord - 24), Note(rootFromA4 + chord - 24), 0.32f,
+                 0.01f, beat * 0.6f, 2);
+            if (b % 2 == 1)
+                Hiss(out, t, 0.06f, 7000, 3000, 0.06f, 0.001f, 0.02f,
+                     static_cast<std::uint32_t>(bar * 4 + b));
+            Tone(out, t + beat * 0.5f, beat * 0.45f, Note(rootFromA4 + chord), Note(rootFromA4 + chord),
+                 0.07f, 0.01f, 0.12f, 1);
+            Tone(out, t + beat * 0.5f, beat * 0.45f, Note(rootFromA4 + chord + 4),
+                 Note(rootFromA4 + chord + 4), 0.06f, 0.01f, 0.12f, 1);
         }
         for (int step = 0; step < 8; ++step) {
-            const int m = melody[static_cast<std::size_t>((bar * 8 + step + seed) % static_cast<int>(melody.size()))];
+            const int m =
+                melody[static_cast<std::size_t>((bar * 8 + step + seed) % static_cast<int>(melody.size()))];
             if (m < 0) continue;
             const float t = t0 + static_cast<float>(step) * beat * 0.5f;
             const float f = Note(rootFromA4 + 12 + scale[m % 8]);
@@ -125,7 +141,8 @@ std::vector<Sound> AllSounds() {
     }
     {  // metal on stone: inharmonic partials ringing out
         auto v = Silence(0.9f);
-        const float partials[][3] = {{523.0f, 0.5f, 0.35f}, {1247.0f, 0.35f, 0.22f}, {2093.0f, 0.25f, 0.14f}, {3141.0f, 0.15f, 0.08f}};
+        const float partials[][3] = {
+            {523.0f, 0.5f, 0.35f}, {1247.0f, 0.35f, 0.22f}, {2093.0f, 0.25f, 0.14f}, {3141.0f, 0.15f, 0.08f}};
         for (const auto& p : partials) Tone(v, 0, 0.9f, p[0], p[0] * 0.995f, p[1], 0.001f, p[2]);
         Hiss(v, 0, 0.08f, 6000, 1500, 0.5f, 0.0005f, 0.02f, 2);
         Tone(v, 0, 0.2f, 140, 70, 0.6f, 0.001f, 0.06f);

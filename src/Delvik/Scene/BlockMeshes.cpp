@@ -38,7 +38,7 @@ bool Cracked(int x, int y, int z) {
     const int m = Grid - 1;
     auto edgeDist = [&](int v) { return std::min(v, m - v); };
     const int dx = edgeDist(x), dy = edgeDist(y), dz = edgeDist(z);
-    if (dx + dy + dz <= 1) return false;                            // every corner worn
+    if (dx + dy + dz <= 1) return false;                                                // every corner worn
     if ((dx == 0) + (dy == 0) + (dz == 0) >= 2 && Hash(z, x, y) < 0.15f) return false;  // more nicks
     // The crack runs diagonally over the top (depth 2) and on down the -x and -z faces (depth 1 to 2).
     const int zig = (x + z) / 2 % 2;
@@ -83,8 +83,9 @@ std::shared_ptr<Engine::Mesh> BlockMeshes::FromVoxels(const char* name, int n,
                         int h = 1;
                         while (v + h < n && mask[u * n + v + h]) ++h;
                         int w = 1;
-                        while (u + w < n && std::all_of(mask.begin() + (u + w) * n + v, mask.begin() + (u + w) * n + v + h,
-                                                        [](char m) { return m != 0; }))
+                        while (u + w < n &&
+                               std::all_of(mask.begin() + (u + w) * n + v, mask.begin() + (u + w) * n + v + h,
+                                           [](char m) { return m != 0; }))
                             ++w;
                         for (int a = 0; a < w; ++a) std::fill_n(mask.begin() + (u + a) * n + v, h, 0);
                         const float plane = (static_cast<float>(i) + (side > 0 ? 1.0f : 0.0f)) * cell - 0.5f;
@@ -95,7 +96,8 @@ std::shared_ptr<Engine::Mesh> BlockMeshes::FromVoxels(const char* name, int n,
                             c[va] = static_cast<float>(v + dv) * cell - 0.5f;
                             return c;
                         };
-                        const glm::vec3 a = corner(0, 0), b = corner(w, 0), c = corner(w, h), d = corner(0, h);
+                        const glm::vec3 a = corner(0, 0), b = corner(w, 0), c = corner(w, h),
+                                        d = corner(0, h);
                         // Faces inside a chip take the texture as the outer face on that side would.
                         auto uv = [&](const glm::vec3& pt) { return Engine::Mesh::FaceUv(normal, pt); };
                         mesh->AddQuad(a, b, c, d, normal, uv(a), uv(b), uv(c), uv(d));
@@ -115,12 +117,14 @@ const std::shared_ptr<Engine::Mesh>& BlockMeshes::Cube() {
 }
 
 const std::shared_ptr<Engine::Mesh>& BlockMeshes::Chipped() {
-    static const auto mesh = FromVoxels("CubeChipped", Grid, [](int x, int y, int z) { return Scene::Chipped(x, y, z); });
+    static const auto mesh =
+        FromVoxels("CubeChipped", Grid, [](int x, int y, int z) { return Scene::Chipped(x, y, z); });
     return mesh;
 }
 
 const std::shared_ptr<Engine::Mesh>& BlockMeshes::Cracked() {
-    static const auto mesh = FromVoxels("CubeCracked", Grid, [](int x, int y, int z) { return Scene::Cracked(x, y, z); });
+    static const auto mesh =
+        FromVoxels("CubeCracked", Grid, [](int x, int y, int z) { return Scene::Cracked(x, y, z); });
     return mesh;
 }
 
@@ -130,7 +134,8 @@ const std::shared_ptr<Engine::Mesh>& BlockMeshes::Chest() {
         // Body, lid and the lock on the side the camera sees (-z).
         Engine::Mesh::AppendBox(*m, {0.0f, -0.17f, 0.0f}, {0.84f, 0.66f, 0.76f});
         Engine::Mesh::AppendBox(*m, {0.0f, 0.25f, 0.0f}, {0.9f, 0.22f, 0.82f}, {0.0f, 0.55f}, {1.0f, 1.0f});
-        Engine::Mesh::AppendBox(*m, {0.0f, 0.08f, -0.41f}, {0.16f, 0.2f, 0.06f}, {0.4f, 0.35f}, {0.6f, 0.65f});
+        Engine::Mesh::AppendBox(*m, {0.0f, 0.08f, -0.41f}, {0.16f, 0.2f, 0.06f}, {0.4f, 0.35f},
+                                {0.6f, 0.65f});
         m->MarkModified();
         return m;
     }();

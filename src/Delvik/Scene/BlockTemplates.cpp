@@ -30,11 +30,15 @@ void BuildBlock(Engine::SceneObject& root, const std::shared_ptr<Engine::Mesh>& 
 }  // namespace
 }  // namespace Delvik::Scene
 
-ENGINE_TEMPLATE(cube, "Blocks/Prefabs/Cube") { Delvik::Scene::BuildBlock(root, Delvik::Scene::BlockMeshes::Cube()); }
+ENGINE_TEMPLATE(cube, "Blocks/Prefabs/Cube") {
+    Delvik::Scene::BuildBlock(root, Delvik::Scene::BlockMeshes::Cube());
+}
 ENGINE_TEMPLATE(cubeChipped, "Blocks/Prefabs/CubeChipped") {
     Delvik::Scene::BuildBlock(root, Delvik::Scene::BlockMeshes::Chipped());
 }
 ENGINE_TEMPLATE(cubeCracked, "Blocks/Prefabs/CubeCracked") {
     Delvik::Scene::BuildBlock(root, Delvik::Scene::BlockMeshes::Cracked());
 }
-ENGINE_TEMPLATE(chest, "Blocks/Prefabs/Chest") { Delvik::Scene::BuildBlock(root, Delvik::Scene::BlockMeshes::Chest()); }
+ENGINE_TEMPLATE(chest, "Blocks/Prefabs/Chest") {
+    Delvik::Scene::BuildBlock(root, Delvik::Scene::BlockMeshes::Chest());
+}

@@ -23,7 +23,9 @@ unsigned Next(unsigned& s) {
     s = s * 1664525u + 1013904223u;
     return s >> 8;
 }
-float Unit(unsigned& s) { return static_cast<float>(Next(s) & 0xFFFF) / 65535.0f; }
+float Unit(unsigned& s) {
+    return static_cast<float>(Next(s) & 0xFFFF) / 65535.0f;
+}
 
 }  // namespace
 
@@ -106,15 +108,20 @@ void CubeField::Build(const Options& options) {
                 if (type.empty()) continue;
                 // Worn blocks on the surface show the damage stages; chests their own mesh.
                 std::shared_ptr<Engine::Mesh> mesh = BlockMeshes::Cube();
-                const unsigned wear = (static_cast<unsigned>(x) * 73u + static_cast<unsigned>(y) * 151u + d * 7u) % 100u;
-                if (type == "chest") mesh = BlockMeshes::Chest();
-                else if (seenFromAbove && wear < 7) mesh = BlockMeshes::Chipped();
-                else if (seenFromAbove && wear < 12) mesh = BlockMeshes::Cracked();
+                const unsigned wear =
+                    (static_cast<unsigned>(x) * 73u + static_cast<unsigned>(y) * 151u + d * 7u) % 100u;
+                if (type == "chest")
+                    mesh = BlockMeshes::Chest();
+                else if (seenFromAbove && wear < 7)
+                    mesh = BlockMeshes::Chipped();
+                else if (seenFromAbove && wear < 12)
+                    mesh = BlockMeshes::Cracked();
                 auto it = std::find_if(_batches.begin(), _batches.end(),
                                        [&](const Batch& b) { return b.texture == type && b.mesh == mesh; });
                 if (it == _batches.end()) {
                     // One material per texture, shared by its meshes.
-                    auto same = std::find_if(_batches.begin(), _batches.end(), [&](const Batch& b) { return b.texture == type; });
+                    auto same = std::find_if(_batches.begin(), _batches.end(),
+                                             [&](const Batch& b) { return b.texture == type; });
                     std::shared_ptr<Engine::Material> material;
                     if (same != _batches.end()) {
                         material = same->material;
@@ -173,7 +180,8 @@ void CubeField::FrameCamera(Engine::Camera& camera, int width, int height, int d
     const glm::vec3 center{(width - 1) * 0.5f, -(depth - 1) * 0.5f, (height - 1) * 0.5f};
     const float diagonal = std::sqrt(float(width * width + height * height));
     const float distance = diagonal + depth + 10.0f;
-    const glm::vec3 offset{-std::sin(yaw) * std::cos(pitch), std::sin(pitch), -std::cos(yaw) * std::cos(pitch)};
+    const glm::vec3 offset{-std::sin(yaw) * std::cos(pitch), std::sin(pitch),
+                           -std::cos(yaw) * std::cos(pitch)};
     auto& t = camera.transform();
     t.SetPosition(center + offset * distance);
     t.SetRotation(Engine::LookRotation(center - t.position()));
@@ -191,7 +199,8 @@ void CubeField::Update() {
         if (_options.instanced) {
             Engine::Graphics::DrawMeshInstanced(b.mesh, 0, b.material, b.matrices);
         } else {
-            for (const auto& m : b.matrices) Engine::Graphics::DrawMeshInstanced(b.mesh, 0, b.material, {&m, 1});
+            for (const auto& m : b.matrices)
+                Engine::Graphics::DrawMeshInstanced(b.mesh, 0, b.material, {&m, 1});
         }
     }
     if (!Engine::Input::GetMouseButtonDown(0)) return;

@@ -29,7 +29,7 @@ public:
         int width = 20;
         int height = 20;
         int depth = 25;
-        bool carve = true;     // dig the stepped pit
+        bool carve = true;  // dig the stepped pit
         bool colliders = true;
         bool instanced = true;
         unsigned seed = 7;

@@ -49,7 +49,8 @@ ENGINE_SCENE(game, "game") {
     perksArea.Stretch();
     perksArea.SetOffsetMax({0, -270});
     auto& perks = Delvik::Scene::BuildPerksScreen(perksArea.sceneObject());
-    Delvik::Scene::BuildHud(hud.sceneObject(), perks, &Delvik::Scene::BuildSettingsDialog(dialogs.sceneObject()));
+    Delvik::Scene::BuildHud(hud.sceneObject(), perks,
+                            &Delvik::Scene::BuildSettingsDialog(dialogs.sceneObject()));
 
     auto& boosterBanner = Delvik::Scene::BuildBoosterBanner(hud.sceneObject(), -290);
     auto& countdown = Delvik::Scene::BuildAdvCountdown(hud.sceneObject());

@@ -53,8 +53,8 @@ const std::shared_ptr<Mesh>& ShovelMesh() {
         auto m = std::make_shared<Mesh>("Shovel");
         Mesh::AppendBox(*m, {0, 0.12f, 0}, {0.08f, 0.62f, 0.08f}, HandleMin, HandleMax);
         Mesh::AppendBox(*m, {0, 0.45f, 0}, {0.22f, 0.06f, 0.08f}, HandleMin, HandleMax);  // grip
-        Mesh::AppendBox(*m, {0, -0.28f, 0}, {0.34f, 0.3f, 0.05f}, HeadMin, HeadMax);       // blade
-        Mesh::AppendBox(*m, {0, -0.46f, 0}, {0.24f, 0.06f, 0.05f}, HeadMin, HeadMax);      // tip
+        Mesh::AppendBox(*m, {0, -0.28f, 0}, {0.34f, 0.3f, 0.05f}, HeadMin, HeadMax);      // blade
+        Mesh::AppendBox(*m, {0, -0.46f, 0}, {0.24f, 0.06f, 0.05f}, HeadMin, HeadMax);     // tip
         return Finish(m);
     }();
     return mesh;
@@ -63,9 +63,9 @@ const std::shared_ptr<Mesh>& ShovelMesh() {
 const std::shared_ptr<Mesh>& AnvilMesh() {
     static const auto mesh = [] {
         auto m = std::make_shared<Mesh>("Anvil");
-        Mesh::AppendBox(*m, {0, -0.2f, 0}, {0.6f, 0.14f, 0.4f});    // foot
-        Mesh::AppendBox(*m, {0, -0.05f, 0}, {0.3f, 0.18f, 0.24f});  // waist
-        Mesh::AppendBox(*m, {0, 0.12f, 0}, {0.62f, 0.16f, 0.34f});  // face
+        Mesh::AppendBox(*m, {0, -0.2f, 0}, {0.6f, 0.14f, 0.4f});       // foot
+        Mesh::AppendBox(*m, {0, -0.05f, 0}, {0.3f, 0.18f, 0.24f});     // waist
+        Mesh::AppendBox(*m, {0, 0.12f, 0}, {0.62f, 0.16f, 0.34f});     // face
         Mesh::AppendBox(*m, {0.38f, 0.14f, 0}, {0.16f, 0.1f, 0.18f});  // horn
         return Finish(m);
     }();
@@ -86,23 +86,24 @@ const std::shared_ptr<Mesh>& TntMesh() {
 const std::shared_ptr<Mesh>& StickmanMesh() {
     static const auto mesh = [] {
         auto m = std::make_shared<Mesh>("Stickman");
-        Mesh::AppendBox(*m, {0, 0.3f, 0}, {0.22f, 0.22f, 0.22f}, HeadMin, HeadMax);        // head
-        Mesh::AppendBox(*m, {0, 0.03f, 0}, {0.1f, 0.32f, 0.1f}, HandleMin, HandleMax);     // body
+        Mesh::AppendBox(*m, {0, 0.3f, 0}, {0.22f, 0.22f, 0.22f}, HeadMin, HeadMax);               // head
+        Mesh::AppendBox(*m, {0, 0.03f, 0}, {0.1f, 0.32f, 0.1f}, HandleMin, HandleMax);            // body
         Mesh::AppendBox(*m, {-0.12f, 0.1f, 0.04f}, {0.06f, 0.22f, 0.06f}, HandleMin, HandleMax);  // arms
         Mesh::AppendBox(*m, {0.12f, 0.1f, 0.04f}, {0.06f, 0.22f, 0.06f}, HandleMin, HandleMax);
         Mesh::AppendBox(*m, {-0.06f, -0.28f, 0}, {0.07f, 0.3f, 0.07f}, HandleMin, HandleMax);  // legs
         Mesh::AppendBox(*m, {0.06f, -0.28f, 0}, {0.07f, 0.3f, 0.07f}, HandleMin, HandleMax);
-        Mesh::AppendBox(*m, {0, 0.3f, 0.115f}, {0.1f, 0.04f, 0.01f}, {0.55f, 0.1f}, {0.6f, 0.15f});  // eyes line
+        Mesh::AppendBox(*m, {0, 0.3f, 0.115f}, {0.1f, 0.04f, 0.01f}, {0.55f, 0.1f},
+                        {0.6f, 0.15f});  // eyes line
         return Finish(m);
     }();
     return mesh;
 }
 
+using Delvik::Systems::Instruments::AnimationEventStub;
 using Engine::AnimatedProperty;
 using Engine::AnimationClip;
 using Engine::AnimatorController;
 using Engine::AnimatorTransition;
-using Delvik::Systems::Instruments::AnimationEventStub;
 
 // A clip event that the stub hands on under `name`.
 void AddStubEvent(AnimationClip& clip, float time, const char* name) {
@@ -121,8 +122,10 @@ const std::shared_ptr<const AnimatorController>& PickaxeController() {
         AddStubEvent(*swing, 0.32f, "Hide");
         auto c = std::make_shared<AnimatorController>();
         c->AddState("Idle", idle).AddState("Swing", swing).AddTrigger("Pick");
-        c->AddTransition(AnimatorTransition{.from = "", .to = "Swing", .conditions = {{"Pick"}}, .canTransitionToSelf = true});
-        c->AddTransition(AnimatorTransition{.from = "Swing", .to = "Idle", .conditions = {}, .hasExitTime = true, .exitTime = 1.0f});
+        c->AddTransition(AnimatorTransition{
+            .from = "", .to = "Swing", .conditions = {{"Pick"}}, .canTransitionToSelf = true});
+        c->AddTransition(AnimatorTransition{
+            .from = "Swing", .to = "Idle", .conditions = {}, .hasExitTime = true, .exitTime = 1.0f});
         return std::shared_ptr<const AnimatorController>(std::move(c));
     }();
     return controller;
@@ -134,23 +137,27 @@ const std::shared_ptr<const AnimatorController>& StickmanController() {
     static const auto controller = [] {
         using Condition = Engine::AnimatorCondition;
         auto idle = std::make_shared<AnimationClip>("StickmanIdle", 1.0f, true);
-        idle->AddCurve("", AnimatedProperty::LocalScale, {{0.0f, {1, 1, 1}}, {0.5f, {1, 0.97f, 1}}, {1.0f, {1, 1, 1}}});
+        idle->AddCurve("", AnimatedProperty::LocalScale,
+                       {{0.0f, {1, 1, 1}}, {0.5f, {1, 0.97f, 1}}, {1.0f, {1, 1, 1}}});
         auto walk = std::make_shared<AnimationClip>("StickmanWalk", 0.5f, true);
         walk->AddCurve("", AnimatedProperty::LocalScale,
                        {{0.0f, {1, 1, 1}}, {0.25f, {0.96f, 1.05f, 1}}, {0.5f, {1, 1, 1}}});
         auto dig = std::make_shared<AnimationClip>("StickmanDig", 0.6f, false);
-        dig->AddCurve("", AnimatedProperty::LocalScale,
-                      {{0.0f, {1, 1, 1}}, {0.3f, {1.05f, 1.08f, 1}}, {0.4f, {1.1f, 0.85f, 1}}, {0.6f, {1, 1, 1}}});
+        dig->AddCurve(
+            "", AnimatedProperty::LocalScale,
+            {{0.0f, {1, 1, 1}}, {0.3f, {1.05f, 1.08f, 1}}, {0.4f, {1.1f, 0.85f, 1}}, {0.6f, {1, 1, 1}}});
         AddStubEvent(*dig, 0.4f, "TakeDamage");
         auto c = std::make_shared<AnimatorController>();
         c->AddState("Idle", idle).AddState("Walk", walk).AddState("Dig", dig);
         c->AddBool("IsWalking").AddTrigger("Digging");
         c->AddTransition(AnimatorTransition{.from = "Idle", .to = "Walk", .conditions = {{"IsWalking"}}});
-        c->AddTransition(AnimatorTransition{.from = "Dig", .to = "Walk", .conditions = {{"IsWalking"}}, .hasExitTime = true});
-        c->AddTransition(
-            AnimatorTransition{.from = "Walk", .to = "Idle", .conditions = {{"IsWalking", Condition::Mode::IfNot}}});
+        c->AddTransition(AnimatorTransition{
+            .from = "Dig", .to = "Walk", .conditions = {{"IsWalking"}}, .hasExitTime = true});
+        c->AddTransition(AnimatorTransition{
+            .from = "Walk", .to = "Idle", .conditions = {{"IsWalking", Condition::Mode::IfNot}}});
         c->AddTransition(AnimatorTransition{.from = "Idle", .to = "Dig", .conditions = {{"Digging"}}});
-        c->AddTransition(AnimatorTransition{.from = "Dig", .to = "Idle", .conditions = {}, .hasExitTime = true, .exitTime = 1.0f});
+        c->AddTransition(AnimatorTransition{
+            .from = "Dig", .to = "Idle", .conditions = {}, .hasExitTime = true, .exitTime = 1.0f});
         return std::shared_ptr<const AnimatorController>(std::move(c));
     }();
     return controller;
@@ -196,8 +203,18 @@ const Spec Stickman{"stickman", StickmanMesh, {0, 0, 0}, {0.3f, 0.86f, 0.24f}, t
 }  // namespace
 }  // namespace Delvik::Scene
 
-ENGINE_TEMPLATE(pickaxe, "Instruments/Prefabs/Pickaxe") { Delvik::Scene::Build(root, Delvik::Scene::Pickaxe); }
-ENGINE_TEMPLATE(shovel, "Instruments/Prefabs/Shovel") { Delvik::Scene::Build(root, Delvik::Scene::Shovel); }
-ENGINE_TEMPLATE(anvil, "Instruments/Prefabs/Anvil") { Delvik::Scene::Build(root, Delvik::Scene::Anvil); }
-ENGINE_TEMPLATE(tnt, "Instruments/Prefabs/TNT") { Delvik::Scene::Build(root, Delvik::Scene::Tnt); }
-ENGINE_TEMPLATE(stickman, "Instruments/Prefabs/Stickman") { Delvik::Scene::Build(root, Delvik::Scene::Stickman); }
+ENGINE_TEMPLATE(pickaxe, "Instruments/Prefabs/Pickaxe") {
+    Delvik::Scene::Build(root, Delvik::Scene::Pickaxe);
+}
+ENGINE_TEMPLATE(shovel, "Instruments/Prefabs/Shovel") {
+    Delvik::Scene::Build(root, Delvik::Scene::Shovel);
+}
+ENGINE_TEMPLATE(anvil, "Instruments/Prefabs/Anvil") {
+    Delvik::Scene::Build(root, Delvik::Scene::Anvil);
+}
+ENGINE_TEMPLATE(tnt, "Instruments/Prefabs/TNT") {
+    Delvik::Scene::Build(root, Delvik::Scene::Tnt);
+}
+ENGINE_TEMPLATE(stickman, "Instruments/Prefabs/Stickman") {
+    Delvik::Scene::Build(root, Delvik::Scene::Stickman);
+}

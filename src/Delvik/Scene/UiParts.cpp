@@ -14,8 +14,8 @@ Engine::RectTransform& Node(Engine::SceneObject& parent, const std::string& name
     return r;
 }
 
-Engine::RectTransform& Node(Engine::SceneObject& parent, const std::string& name, glm::vec2 anchor, glm::vec2 pivot,
-                            glm::vec2 position, glm::vec2 size) {
+Engine::RectTransform& Node(Engine::SceneObject& parent, const std::string& name, glm::vec2 anchor,
+                            glm::vec2 pivot, glm::vec2 position, glm::vec2 size) {
     return Node(parent, name, anchor, anchor, pivot, position, size);
 }
 

@@ -14,8 +14,8 @@ namespace Delvik::Scene {
 Engine::RectTransform& Node(Engine::SceneObject& parent, const std::string& name, glm::vec2 anchorMin,
                             glm::vec2 anchorMax, glm::vec2 pivot, glm::vec2 position, glm::vec2 size);
 // The same with one anchor point.
-Engine::RectTransform& Node(Engine::SceneObject& parent, const std::string& name, glm::vec2 anchor, glm::vec2 pivot,
-                            glm::vec2 position, glm::vec2 size);
+Engine::RectTransform& Node(Engine::SceneObject& parent, const std::string& name, glm::vec2 anchor,
+                            glm::vec2 pivot, glm::vec2 position, glm::vec2 size);
 
 // A sprite on `r`: nine-sliced panels stretch, icons keep their aspect; `hit` makes it take the pointer.
 Engine::Image& Picture(Engine::RectTransform& r, const std::string& sprite, bool sliced, bool hit = false);

@@ -18,15 +18,16 @@ using Delvik::Scene::BlockMeshes;
 class SceneTemplatesTest : public Testing::WorldTest {};
 
 TEST_F(SceneTemplatesTest, BlockTemplatesCarryMeshInstancingMaterialAndUnitCollider) {
-    for (const char* path : {"Blocks/Prefabs/Cube", "Blocks/Prefabs/CubeChipped", "Blocks/Prefabs/CubeCracked",
-                             "Blocks/Prefabs/Chest"}) {
+    for (const char* path : {"Blocks/Prefabs/Cube", "Blocks/Prefabs/CubeChipped",
+                             "Blocks/Prefabs/CubeCracked", "Blocks/Prefabs/Chest"}) {
         const auto* t = Engine::Templates::Load(path);
         ASSERT_TRUE(t) << path;
         auto* proto = t->prototype();
         auto* filter = proto->GetComponent<Engine::MeshFilter>();
         auto* renderer = proto->GetComponent<Engine::MeshRenderer>();
         auto* collider = proto->GetComponent<Engine::BoxCollider>();
-        ASSERT_TRUE(filter && filter->sharedMesh && renderer && renderer->sharedMaterial() && collider) << path;
+        ASSERT_TRUE(filter && filter->sharedMesh && renderer && renderer->sharedMaterial() && collider)
+            << path;
         EXPECT_TRUE(renderer->sharedMaterial()->enableInstancing) << path;
         EXPECT_TRUE(renderer->sharedMaterial()->shader->supportsInstancing()) << path;
         EXPECT_EQ(collider->size(), glm::vec3(1.0f)) << path;
@@ -42,7 +43,8 @@ TEST_F(SceneTemplatesTest, DamageStagesAreCarvedAndWorsen) {
     auto area = [](const Engine::Mesh& m, glm::vec3 axis) {
         float sum = 0;  // outward surface on one face plane of the unit cube
         for (std::size_t i = 0; i + 2 < m.indices.size(); i += 3) {
-            const auto a = m.positions[m.indices[i]], b = m.positions[m.indices[i + 1]], c = m.positions[m.indices[i + 2]];
+            const auto a = m.positions[m.indices[i]], b = m.positions[m.indices[i + 1]],
+                       c = m.positions[m.indices[i + 2]];
             const glm::vec3 n = m.normals[m.indices[i]];
             if (glm::dot(n, axis) > 0.99f && std::abs(glm::dot(a, axis) - 0.5f) < 1e-5f)
                 sum += glm::length(glm::cross(b - a, c - a)) * 0.5f;
@@ -89,12 +91,14 @@ TEST_F(SceneTemplatesTest, InstrumentTemplatesFallAndRestWhereTheProbeReachesThe
         } else {
             EXPECT_NEAR(bounds.min().y, 0.5f, 0.05f) << c.path;
             std::array<Engine::BoxCollider*, 5> probe{};
-            const int n = Engine::Physics::OverlapBox(bounds.center + glm::vec3(0, -0.5f, 0), bounds.extents, probe);
+            const int n =
+                Engine::Physics::OverlapBox(bounds.center + glm::vec3(0, -0.5f, 0), bounds.extents, probe);
             EXPECT_NE(std::find(probe.begin(), probe.begin() + n, block), probe.begin() + n) << c.path;
         }
         // Each copy's material is its own: a new level texture touches no other copy.
         auto* other = Engine::Instantiate(*t);
-        EXPECT_NE(other->GetComponent<Engine::MeshRenderer>()->sharedMaterial(), renderer->sharedMaterial()) << c.path;
+        EXPECT_NE(other->GetComponent<Engine::MeshRenderer>()->sharedMaterial(), renderer->sharedMaterial())
+            << c.path;
         Engine::Destroy(*other);
         Engine::Destroy(*instance);
         world.Step();

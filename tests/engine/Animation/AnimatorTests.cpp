@@ -20,7 +20,8 @@ struct Recorder : Component, AnimationEventReceiver {
     std::function<void(const std::string&)> onEvent;
     void OnAnimationEvent(const AnimationEvent& e) override {
         const auto* a = sceneObject().GetComponent<Animator>();
-        seen.push_back(e.stringParameter + "@" + std::to_string(static_cast<int>(a->stateTime() * 100.0f + 0.5f)));
+        seen.push_back(e.stringParameter + "@" +
+                       std::to_string(static_cast<int>(a->stateTime() * 100.0f + 0.5f)));
         if (onEvent) onEvent(e.stringParameter);
     }
 };
@@ -35,7 +36,8 @@ std::shared_ptr<AnimatorController> SwingController() {
     auto c = std::make_shared<AnimatorController>();
     c->AddState("Idle", idle).AddState("Swing", swing).AddTrigger("Pick");
     c->AddTransition({.from = "", .to = "Swing", .conditions = {{"Pick"}}});
-    c->AddTransition({.from = "Swing", .to = "Idle", .conditions = {}, .hasExitTime = true, .exitTime = 1.0f});
+    c->AddTransition(
+        {.from = "Swing", .to = "Idle", .conditions = {}, .hasExitTime = true, .exitTime = 1.0f});
     return c;
 }
 
@@ -87,7 +89,8 @@ TEST_F(AnimatorTest, EventsFollowScaledTimeAndSpeed) {
     EXPECT_TRUE(recorder->seen.empty());
     world.Step(1, 0.1f);  // 0.4 s
     EXPECT_THAT(recorder->seen, ElementsAre("TakeDamage@30"));
-    EXPECT_NEAR(animator->transform().localRotation().z, glm::quat(glm::radians(glm::vec3(0, 0, -72))).z, 1e-3f);
+    EXPECT_NEAR(animator->transform().localRotation().z, glm::quat(glm::radians(glm::vec3(0, 0, -72))).z,
+                1e-3f);
 }
 
 TEST_F(AnimatorTest, TriggersStayLatchedUntilATransitionConsumesThem) {
@@ -112,8 +115,10 @@ TEST_F(AnimatorTest, BooleansSwitchStatesBothWays) {
     auto walk = std::make_shared<AnimationClip>("Walk", 1.0f, true);
     auto c = std::make_shared<AnimatorController>();
     c->AddState("Idle", idle).AddState("Walk", walk).AddBool("IsWalking");
-    c->AddTransition({.from = "Idle", .to = "Walk", .conditions = {{"IsWalking", AnimatorCondition::Mode::If}}});
-    c->AddTransition({.from = "Walk", .to = "Idle", .conditions = {{"IsWalking", AnimatorCondition::Mode::IfNot}}});
+    c->AddTransition(
+        {.from = "Idle", .to = "Walk", .conditions = {{"IsWalking", AnimatorCondition::Mode::If}}});
+    c->AddTransition(
+        {.from = "Walk", .to = "Idle", .conditions = {{"IsWalking", AnimatorCondition::Mode::IfNot}}});
     Make(c);
     animator->SetBool("IsWalking", true);
     world.Step();

@@ -133,15 +133,18 @@ TEST_F(AudioTest, TheMixerFallsBackToTheDummyDriverWhenTheDefaultCannotOpen) {
     source.Stop();
     EXPECT_FALSE(source.isPlaying());
     Audio::UseNull();
-    if (previous) setenv("SDL_AUDIODRIVER", saved.c_str(), 1);
-    else unsetenv("SDL_AUDIODRIVER");
+    if (previous)
+        setenv("SDL_AUDIODRIVER", saved.c_str(), 1);
+    else
+        unsetenv("SDL_AUDIODRIVER");
 }
 
 // Where the machine has no sound card, ALSA would print its configuration errors before SDL moves on.
 TEST_F(AudioTest, WithoutASoundCardTheMixerGoesQuietlyToTheDummyDriver) {
     std::error_code ec;
     for (const auto& entry : std::filesystem::directory_iterator("/dev/snd", ec)) {
-        if (entry.path().filename().string().starts_with("pcm")) GTEST_SKIP() << "this machine has a sound card";
+        if (entry.path().filename().string().starts_with("pcm"))
+            GTEST_SKIP() << "this machine has a sound card";
     }
     const char* previous = std::getenv("SDL_AUDIODRIVER");
     const std::string saved = previous ? previous : "";

@@ -39,7 +39,7 @@ TEST(EventTest, ChangesDuringARaiseApplyToTheNextOne) {
     SubscriptionToken second = 0;
     e.Subscribe([&] {
         seen.push_back("first");
-        e.Unsubscribe(second);                            // removed now: not called in this raise
+        e.Unsubscribe(second);                          // removed now: not called in this raise
         e.Subscribe([&] { seen.push_back("added"); });  // added now: called from the next raise
     });
     second = e.Subscribe([&] { seen.push_back("second"); });

@@ -57,8 +57,8 @@ TEST_F(LifecycleTest, FullLifeRunsInOrder) {
     o.SetActive(false);
     world.scene().Destroy(o);
     world.Step();
-    EXPECT_THAT(journal, ElementsAre("a.Awake", "a.OnEnable", "a.Start", "a.Update", "a.LateUpdate", "a.OnDisable",
-                                     "a.OnDestroy"));
+    EXPECT_THAT(journal, ElementsAre("a.Awake", "a.OnEnable", "a.Start", "a.Update", "a.LateUpdate",
+                                     "a.OnDisable", "a.OnDestroy"));
 }
 
 TEST_F(LifecycleTest, InactiveObjectDefersAwakeUntilActivation) {
@@ -83,8 +83,8 @@ TEST_F(LifecycleTest, SubtreeActivationIsPreOrderAndInAddOrder) {
     Add(child, "c");
     Add(sibling, "s");
     root.SetActive(true);
-    EXPECT_THAT(journal, ElementsAre("r1.Awake", "r1.OnEnable", "r2.Awake", "r2.OnEnable", "c.Awake", "c.OnEnable",
-                                     "g.Awake", "g.OnEnable", "s.Awake", "s.OnEnable"));
+    EXPECT_THAT(journal, ElementsAre("r1.Awake", "r1.OnEnable", "r2.Awake", "r2.OnEnable", "c.Awake",
+                                     "c.OnEnable", "g.Awake", "g.OnEnable", "s.Awake", "s.OnEnable"));
 }
 
 TEST_F(LifecycleTest, DeactivatingDuringOnEnableStopsTheActivation) {

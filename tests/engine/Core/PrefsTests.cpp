@@ -125,7 +125,8 @@ TEST_F(PrefsTest, SaveSurvivesAKillAtAnyMoment) {
         world.ReloadPrefs();
         EXPECT_EQ(world.log().Count(LogLevel::Error), 0) << "round " << round;
         const auto counter = Prefs::GetInt("counter");
-        EXPECT_TRUE(counter == last || counter == last + 1) << "round " << round << ": " << counter << " vs " << last;
+        EXPECT_TRUE(counter == last || counter == last + 1)
+            << "round " << round << ": " << counter << " vs " << last;
         if (last > 0 || counter > 0) {
             EXPECT_EQ(Prefs::GetString("blob"), blob + std::to_string(counter));
         }

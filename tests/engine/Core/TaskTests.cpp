@@ -15,7 +15,9 @@ namespace {
 
 class TaskTest : public Testing::WorldTest {};
 
-Task<int> Answer() { co_return 42; }
+Task<int> Answer() {
+    co_return 42;
+}
 
 Task<> WaitFlag(const bool* flag, double timeout, int* frames) {
     const auto start = Time::frameCount();
@@ -71,8 +73,10 @@ TEST_F(TaskTest, ZeroTimeoutFailsAtOnce) {
 }
 
 Task<> Sleep(double seconds, bool scaled, bool* done) {
-    if (scaled) co_await Delay(seconds);
-    else co_await DelayUnscaled(seconds);
+    if (scaled)
+        co_await Delay(seconds);
+    else
+        co_await DelayUnscaled(seconds);
     *done = true;
 }
 
@@ -184,7 +188,8 @@ TEST_F(TaskTest, PostDuringADrainRunsOnTheNextFrame) {
 
 TEST_F(TaskTest, PostFromAnotherThreadRunsOnTheMainThreadAtTheNextDrain) {
     std::vector<std::thread::id> ranOn;
-    std::thread worker([&ranOn] { MainThread::Post([&ranOn] { ranOn.push_back(std::this_thread::get_id()); }); });
+    std::thread worker(
+        [&ranOn] { MainThread::Post([&ranOn] { ranOn.push_back(std::this_thread::get_id()); }); });
     worker.join();
     EXPECT_TRUE(ranOn.empty()) << "nothing runs on the posting thread";
     world.Step();

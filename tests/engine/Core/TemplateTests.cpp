@@ -13,7 +13,8 @@ struct Probe : Engine::Component {
     explicit Probe(std::string n) : label(std::move(n)) {}
     void Awake() override {
         // Every part of the copy exists before anything wakes.
-        awake.push_back(label + (sceneObject().FindChild("Part") || sceneObject().parent() ? " whole" : " partial"));
+        awake.push_back(label +
+                        (sceneObject().FindChild("Part") || sceneObject().parent() ? " whole" : " partial"));
     }
     std::string label;
 };

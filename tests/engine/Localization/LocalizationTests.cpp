@@ -17,7 +17,9 @@ protected:
         std::filesystem::create_directories(folder.path() / "Resources/Localization");
         Write("A.json", R"({"key_hello": {"English": "Hello", "Russian": "Привет"},
                             "key_only_english": {"English": "Only"}})");
-        Write("B.json", R"({"key_hello": {"English": "Again"}, "key_bye": {"English": "Bye", "Turkish": "Güle güle"}})");
+        Write(
+            "B.json",
+            R"({"key_hello": {"English": "Again"}, "key_bye": {"English": "Bye", "Turkish": "Güle güle"}})");
         Write("C.json", "{ not json");
         Resources::SetRoot(folder.path());
         Localization::Reload();

@@ -18,7 +18,8 @@ using Engine::Physics;
 
 class PhysicsTest : public Testing::WorldTest {
 protected:
-    BoxCollider* Box(glm::vec3 at, glm::vec3 size = glm::vec3(1.0f), bool trigger = false, const char* name = "box") {
+    BoxCollider* Box(glm::vec3 at, glm::vec3 size = glm::vec3(1.0f), bool trigger = false,
+                     const char* name = "box") {
         auto& o = world.scene().CreateObject(name);
         o.transform().SetPosition(at);
         return o.AddComponent<BoxCollider>(glm::vec3(0.0f), size, trigger);
@@ -46,7 +47,8 @@ protected:
         camera = cam.AddComponent<Engine::Camera>();
         Engine::Screen::SetSize(540, 960);
         cam.transform().SetPosition({-8, 12, -8});
-        cam.transform().SetRotation(Engine::LookRotation(glm::vec3(1.5f, 0, 1.5f) - cam.transform().position()));
+        cam.transform().SetRotation(
+            Engine::LookRotation(glm::vec3(1.5f, 0, 1.5f) - cam.transform().position()));
         camera->orthographicSize = 6.0f;
     }
     BoxCollider* cells[4][4] = {};
@@ -80,7 +82,7 @@ TEST_F(MapPhysicsTest, RayHitsTriggersAndMasksDecideWalls) {
     EXPECT_EQ(hit.collider, cells[1][0]);
     ASSERT_TRUE(Physics::Raycast(intoWall, hit, Physics::MaxRayLength, Physics::AllLayers));
     EXPECT_EQ(hit.collider, wall);
-    EXPECT_FALSE(Physics::Raycast(intoWall, hit, 4.0f));  // too short to reach the block
+    EXPECT_FALSE(Physics::Raycast(intoWall, hit, 4.0f));          // too short to reach the block
     EXPECT_FALSE(Physics::Raycast({{0, 0, 0}, {0, 0, 0}}, hit));  // no direction
 }
 
@@ -96,7 +98,7 @@ TEST_F(MapPhysicsTest, OverlapBoxIsNearestFirstSkipsTriggersAndFitsTheBuffer) {
 
     std::array<BoxCollider*, 32> all{};
     EXPECT_EQ(Physics::OverlapBox({1, 0.4f, 1}, {1.2f, 0.2f, 1.2f}, all), 9);
-    EXPECT_EQ(Physics::OverlapBox({3, 1, 3}, {0.3f, 0.3f, 0.3f}, all), 0);  // only the chest trigger
+    EXPECT_EQ(Physics::OverlapBox({3, 1, 3}, {0.3f, 0.3f, 0.3f}, all), 0);     // only the chest trigger
     EXPECT_EQ(Physics::OverlapBox({1, 1.0f, 1}, {0.5f, 0.5f, 0.5f}, all), 0);  // resting on top touches only
     EXPECT_EQ(Physics::OverlapBox({0, 0, 0}, {0.5f, 0.5f, 0.5f}, std::span<BoxCollider*>{}), 0);
 }

@@ -11,7 +11,8 @@ namespace {
 // Culling needs every triangle wound the same way: counter-clockwise around its outward normal.
 void ExpectOutwardWinding(const Engine::Mesh& m) {
     for (std::size_t i = 0; i + 2 < m.indices.size(); i += 3) {
-        const auto a = m.positions[m.indices[i]], b = m.positions[m.indices[i + 1]], c = m.positions[m.indices[i + 2]];
+        const auto a = m.positions[m.indices[i]], b = m.positions[m.indices[i + 1]],
+                   c = m.positions[m.indices[i + 2]];
         EXPECT_GT(glm::dot(glm::cross(b - a, c - a), m.normals[m.indices[i]]), 0.0f) << i;
     }
 }

@@ -110,8 +110,10 @@ TEST_F(RenderTest, PassesRunInOrderAroundTheScene) {
         EXPECT_FALSE(ctx.usesOpenGl);
         EXPECT_EQ(ctx.camera, camera);
     });
-    auto early = Engine::RenderPipeline::AddPass(-1, "background", [&](const auto&) { ran.push_back("background"); });
-    auto throws = Engine::RenderPipeline::AddPass(5, "broken", [](const auto&) { throw std::runtime_error("boom"); });
+    auto early =
+        Engine::RenderPipeline::AddPass(-1, "background", [&](const auto&) { ran.push_back("background"); });
+    auto throws =
+        Engine::RenderPipeline::AddPass(5, "broken", [](const auto&) { throw std::runtime_error("boom"); });
     world.Step();
     EXPECT_EQ(ran, (std::vector<std::string>{"background", "ui"}));
     EXPECT_TRUE(world.log().Contains("broken"));

@@ -36,19 +36,16 @@ TEST_P(EaseEnds, StartsAtZeroAndEndsAtOne) {
     EXPECT_NEAR(Eases::Evaluate(c.ease, 1.0f - 1e-4f, c.overshoot), 1.0f, 0.02f) << Eases::Name(c.ease);
 }
 
-INSTANTIATE_TEST_SUITE_P(AllEases, EaseEnds,
-                         ::testing::Values(EaseCase{Ease::Linear, Eases::DefaultOvershoot},
-                                           EaseCase{Ease::OutSine, Eases::DefaultOvershoot},
-                                           EaseCase{Ease::InOutSine, Eases::DefaultOvershoot},
-                                           EaseCase{Ease::InBack, Eases::DefaultOvershoot},
-                                           EaseCase{Ease::InBack, 0.6f}, EaseCase{Ease::InBack, 4.0f},
-                                           EaseCase{Ease::OutBack, Eases::DefaultOvershoot},
-                                           EaseCase{Ease::OutBack, 0.6f},
-                                           EaseCase{Ease::OutElastic, 0.7f},
-                                           EaseCase{Ease::OutElastic, 1.5f},
-                                           EaseCase{Ease::Flash, Eases::DefaultOvershoot},
-                                           EaseCase{Ease::Flash, 1.0f}, EaseCase{Ease::Flash, 2.0f},
-                                           EaseCase{Ease::Flash, 3.5f}));
+INSTANTIATE_TEST_SUITE_P(
+    AllEases, EaseEnds,
+    ::testing::Values(EaseCase{Ease::Linear, Eases::DefaultOvershoot},
+                      EaseCase{Ease::OutSine, Eases::DefaultOvershoot},
+                      EaseCase{Ease::InOutSine, Eases::DefaultOvershoot},
+                      EaseCase{Ease::InBack, Eases::DefaultOvershoot}, EaseCase{Ease::InBack, 0.6f},
+                      EaseCase{Ease::InBack, 4.0f}, EaseCase{Ease::OutBack, Eases::DefaultOvershoot},
+                      EaseCase{Ease::OutBack, 0.6f}, EaseCase{Ease::OutElastic, 0.7f},
+                      EaseCase{Ease::OutElastic, 1.5f}, EaseCase{Ease::Flash, Eases::DefaultOvershoot},
+                      EaseCase{Ease::Flash, 1.0f}, EaseCase{Ease::Flash, 2.0f}, EaseCase{Ease::Flash, 3.5f}));
 
 TEST(EaseShapes, MidpointsFollowTheStandardCurves) {
     EXPECT_NEAR(Eases::Evaluate(Ease::OutSine, 0.5f), std::sin(3.14159265f / 4.0f), 1e-5f);
@@ -125,7 +122,8 @@ TEST_F(TweenTest, ATweenWhoseTargetIsDestroyedDiesSilently) {
     auto& p = MakeProbe();
     int callbacks = 0;
     auto t = Tweens::Fade(p, 1.0f, 1.0f).OnComplete([&] { ++callbacks; }).OnKill([&] { ++callbacks; });
-    auto s = Tweens::NewSequence().Append(Tweens::Scale(p, 2.0f, 1.0f)).SetLoops(-1).OnKill([&] { ++callbacks; });
+    auto s =
+        Tweens::NewSequence().Append(Tweens::Scale(p, 2.0f, 1.0f)).SetLoops(-1).OnKill([&] { ++callbacks; });
     Play(0.3);
     Destroy(p.sceneObject());
     Play(1.0);
@@ -165,7 +163,8 @@ TEST_F(TweenTest, RestartLoopsReplayFromTheFirstStartValue) {
         double at;
         float value;
     };
-    const Sample samples[] = {{1.0, 0.0f}, {2.0, 3.0f}, {3.5, 3.0f}, {5.0, 0.0f}, {9.0, 0.0f}, {13.5, 1.5f}, {14.5, 3.0f}};
+    const Sample samples[] = {{1.0, 0.0f}, {2.0, 3.0f},  {3.5, 3.0f}, {5.0, 0.0f},
+                              {9.0, 0.0f}, {13.5, 1.5f}, {14.5, 3.0f}};
     double now = 0.0;
     for (const auto& sample : samples) {
         Play(sample.at - now);
@@ -178,13 +177,16 @@ TEST_F(TweenTest, RestartLoopsReplayFromTheFirstStartValue) {
 TEST_F(TweenTest, YoyoSequencePlaysBackwardsEveryOtherLoop) {
     auto& p = MakeProbe(0.0f);
     // The chest wiggle: rest 2 s, tip to 10 over 0.2 s, endlessly as a yoyo: one tip every 4.4 s.
-    Tweens::NewSequence().AppendInterval(2.0f).Append(Tweens::Fade(p, 10.0f, 0.2f)).SetLoops(-1, LoopType::Yoyo);
+    Tweens::NewSequence()
+        .AppendInterval(2.0f)
+        .Append(Tweens::Fade(p, 10.0f, 0.2f))
+        .SetLoops(-1, LoopType::Yoyo);
     struct Sample {
         double at;
         float value;
     };
     const Sample samples[] = {
-        {1.9, 0.0f}, {2.1, 5.0f}, {2.2, 10.0f}, {2.3, 5.0f}, {2.4, 0.0f},  // up, then straight back
+        {1.9, 0.0f}, {2.1, 5.0f}, {2.2, 10.0f}, {2.3, 5.0f},  {2.4, 0.0f},  // up, then straight back
         {4.0, 0.0f}, {6.3, 0.0f}, {6.5, 5.0f},  {6.6, 10.0f}, {6.7, 5.0f}, {6.8, 0.0f}, {10.9, 5.0f},
     };
     double now = 0.0;

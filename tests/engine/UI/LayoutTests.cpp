@@ -28,8 +28,10 @@ TEST_P(LayoutTable, PlacesChildren) {
     const auto& c = GetParam();
     auto& group = Box("Group", {200, 200}, c.vertical ? glm::vec2(100, 300) : glm::vec2(300, 100));
     HorizontalOrVerticalLayoutGroup* g;
-    if (c.vertical) g = group.sceneObject().AddComponent<VerticalLayoutGroup>();
-    else g = group.sceneObject().AddComponent<HorizontalLayoutGroup>();
+    if (c.vertical)
+        g = group.sceneObject().AddComponent<VerticalLayoutGroup>();
+    else
+        g = group.sceneObject().AddComponent<HorizontalLayoutGroup>();
     g->SetPadding(c.padding);
     g->SetSpacing(c.spacing);
     g->SetChildAlignment(c.alignment);
@@ -65,34 +67,113 @@ TEST_P(LayoutTable, PlacesChildren) {
 const Padding P0{};
 const Padding P{10, 20, 5, 15};  // left, right, top, bottom
 
-INSTANTIATE_TEST_SUITE_P(
-    Rows, LayoutTable,
-    ::testing::Values(
-        RowCase{"upper left, no padding", false, P0, 0, TextAnchor::UpperLeft, false, false, 0,
-                {{0, -20}, {40, -20}, {80, -20}}, {{40, 20}, {40, 20}, {40, 20}}},
-        RowCase{"padding and spacing", false, P, 5, TextAnchor::UpperLeft, false, false, 0,
-                {{10, -25}, {55, -25}, {100, -25}}, {{40, 20}, {40, 20}, {40, 20}}},
-        RowCase{"centred", false, P0, 10, TextAnchor::MiddleCenter, false, false, 0,
-                {{80, -60}, {130, -60}, {180, -60}}, {{40, 20}, {40, 20}, {40, 20}}},
-        RowCase{"lower right with padding", false, P, 0, TextAnchor::LowerRight, false, false, 0,
-                {{160, -85}, {200, -85}, {240, -85}}, {{40, 20}, {40, 20}, {40, 20}}},
-        RowCase{"inactive child skipped", false, P0, 10, TextAnchor::UpperLeft, false, false, 1,
-                {{0, -20}, {50, -20}}, {{40, 20}, {40, 20}}},
-        RowCase{"ignored child skipped", false, P0, 10, TextAnchor::UpperRight, false, false, 2,
-                {{210, -20}, {260, -20}}, {{40, 20}, {40, 20}}},
-        RowCase{"controlled and expanded", false, P, 6, TextAnchor::UpperLeft, true, true, 0,
-                {{10, -85}, {102, -85}, {194, -85}}, {{86, 80}, {86, 80}, {86, 80}}},
-        RowCase{"controlled, not expanded", false, P0, 0, TextAnchor::MiddleCenter, true, false, 0,
-                {{90, -60}, {130, -60}, {170, -60}}, {{40, 20}, {40, 20}, {40, 20}}},
-        RowCase{"column with padding", true, P, 5, TextAnchor::UpperCenter, false, false, 0,
-                {{25, -25}, {25, -50}, {25, -75}}, {{40, 20}, {40, 20}, {40, 20}}},
-        RowCase{"column expanded, inactive skipped", true, P0, 0, TextAnchor::UpperLeft, true, true, 1,
-                {{0, -150}, {0, -300}}, {{100, 150}, {100, 150}}}),
-    [](const auto& info) {
-        std::string n = info.param.name;
-        for (auto& ch : n) if (!std::isalnum(static_cast<unsigned char>(ch))) ch = '_';
-        return n;
-    });
+INSTANTIATE_TEST_SUITE_P(Rows, LayoutTable,
+                         ::testing::Values(RowCase{"upper left, no padding",
+                                                   false,
+                                                   P0,
+                                                   0,
+                                                   TextAnchor::UpperLeft,
+                                                   false,
+                                                   false,
+                                                   0,
+                                                   {{0, -20}, {40, -20}, {80, -20}},
+                                                   {{40, 20}, {40, 20}, {40, 20}}},
+                                           RowCase{"padding and spacing",
+                                                   false,
+                                                   P,
+                                                   5,
+                                                   TextAnchor::UpperLeft,
+                                                   false,
+                                                   false,
+                                                   0,
+                                                   {{10, -25}, {55, -25}, {100, -25}},
+                                                   {{40, 20}, {40, 20}, {40, 20}}},
+                                           RowCase{"centred",
+                                                   false,
+                                                   P0,
+                                                   10,
+                                                   TextAnchor::MiddleCenter,
+                                                   false,
+                                                   false,
+                                                   0,
+                                                   {{80, -60}, {130, -60}, {180, -60}},
+                                                   {{40, 20}, {40, 20}, {40, 20}}},
+                                           RowCase{"lower right with padding",
+                                                   false,
+                                                   P,
+                                                   0,
+                                                   TextAnchor::LowerRight,
+                                                   false,
+                                                   false,
+                                                   0,
+                                                   {{160, -85}, {200, -85}, {240, -85}},
+                                                   {{40, 20}, {40, 20}, {40, 20}}},
+                                           RowCase{"inactive child skipped",
+                                                   false,
+                                                   P0,
+                                                   10,
+                                                   TextAnchor::UpperLeft,
+                                                   false,
+                                                   false,
+                                                   1,
+                                                   {{0, -20}, {50, -20}},
+                                                   {{40, 20}, {40, 20}}},
+                                           RowCase{"ignored child skipped",
+                                                   false,
+                                                   P0,
+                                                   10,
+                                                   TextAnchor::UpperRight,
+                                                   false,
+                                                   false,
+                                                   2,
+                                                   {{210, -20}, {260, -20}},
+                                                   {{40, 20}, {40, 20}}},
+                                           RowCase{"controlled and expanded",
+                                                   false,
+                                                   P,
+                                                   6,
+                                                   TextAnchor::UpperLeft,
+                                                   true,
+                                                   true,
+                                                   0,
+                                                   {{10, -85}, {102, -85}, {194, -85}},
+                                                   {{86, 80}, {86, 80}, {86, 80}}},
+                                           RowCase{"controlled, not expanded",
+                                                   false,
+                                                   P0,
+                                                   0,
+                                                   TextAnchor::MiddleCenter,
+                                                   true,
+                                                   false,
+                                                   0,
+                                                   {{90, -60}, {130, -60}, {170, -60}},
+                                                   {{40, 20}, {40, 20}, {40, 20}}},
+                                           RowCase{"column with padding",
+                                                   true,
+                                                   P,
+                                                   5,
+                                                   TextAnchor::UpperCenter,
+                                                   false,
+                                                   false,
+                                                   0,
+                                                   {{25, -25}, {25, -50}, {25, -75}},
+                                                   {{40, 20}, {40, 20}, {40, 20}}},
+                                           RowCase{"column expanded, inactive skipped",
+                                                   true,
+                                                   P0,
+                                                   0,
+                                                   TextAnchor::UpperLeft,
+                                                   true,
+                                                   true,
+                                                   1,
+                                                   {{0, -150}, {0, -300}},
+                                                   {{100, 150}, {100, 150}}}),
+                         [](const auto& info) {
+                             std::string n = info.param.name;
+                             for (auto& ch : n)
+                                 if (!std::isalnum(static_cast<unsigned char>(ch))) ch = '_';
+                             return n;
+                         });
 
 TEST_F(UiTest, RebuildsAreDeferredToTheFrameUnlessForced) {
     auto& group = Box("Group", {200, 200}, {300, 100});
@@ -120,7 +201,8 @@ TEST_F(UiTest, AFitterSizesAColumnOfWrappedTextToItsPreferredHeight) {
     auto* group = column.sceneObject().AddComponent<VerticalLayoutGroup>();
     group->SetPadding({10, 10, 10, 10});
     group->childForceExpandHeight = false;
-    column.sceneObject().AddComponent<ContentSizeFitter>()->verticalFit = ContentSizeFitter::FitMode::PreferredSize;
+    column.sceneObject().AddComponent<ContentSizeFitter>()->verticalFit =
+        ContentSizeFitter::FitMode::PreferredSize;
     auto& label = CreateUIObject("Label", column.sceneObject());
     auto* text = label.sceneObject().AddComponent<Text>();
     text->SetFontSize(20);

@@ -115,8 +115,10 @@ protected:
         auto* column = content.sceneObject().AddComponent<VerticalLayoutGroup>();
         column->controlChildHeight = false;
         column->childForceExpandHeight = false;
-        content.sceneObject().AddComponent<ContentSizeFitter>()->verticalFit = ContentSizeFitter::FitMode::PreferredSize;
-        for (int i = 0; i < 10; ++i) MakeButton("Row" + std::to_string(i), {0, 0}, {300, 100}, &content.sceneObject());
+        content.sceneObject().AddComponent<ContentSizeFitter>()->verticalFit =
+            ContentSizeFitter::FitMode::PreferredSize;
+        for (int i = 0; i < 10; ++i)
+            MakeButton("Row" + std::to_string(i), {0, 0}, {300, 100}, &content.sceneObject());
         scroll->content = &content;
         scroll->viewport = &view;
         scroll->inertia = false;

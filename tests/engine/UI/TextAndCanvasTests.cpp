@@ -17,8 +17,10 @@ namespace {
 std::string Plain(const std::vector<StyledChar>& chars) {
     std::string out;
     for (const auto& c : chars) {
-        if (c.codepoint < 0x80) out.push_back(static_cast<char>(c.codepoint));
-        else out += "?";
+        if (c.codepoint < 0x80)
+            out.push_back(static_cast<char>(c.codepoint));
+        else
+            out += "?";
     }
     return out;
 }
@@ -38,8 +40,9 @@ TEST_P(RichText, KnownTagsVanishAndOthersStayAsText) {
 INSTANTIATE_TEST_SUITE_P(
     Tags, RichText,
     ::testing::Values(RichCase{"<b>Gold</b> 5", "Gold 5"}, RichCase{"<color=#ff0000>Red</color>", "Red"},
-                      RichCase{"<color=#ff000080>Half</color>", "Half"}, RichCase{"<size=40>Big</size>!", "Big!"},
-                      RichCase{"<i>x</i>", "<i>x</i>"}, RichCase{"a </b> b", "a </b> b"},
+                      RichCase{"<color=#ff000080>Half</color>", "Half"},
+                      RichCase{"<size=40>Big</size>!", "Big!"}, RichCase{"<i>x</i>", "<i>x</i>"},
+                      RichCase{"a </b> b", "a </b> b"},
                       RichCase{"<color=red>x</color>", "<color=red>x</color>"},
                       RichCase{"<size=abc>x", "<size=abc>x"}, RichCase{"1 < 2 > 0", "1 < 2 > 0"},
                       RichCase{"unclosed <b", "unclosed <b"}, RichCase{"<b><b>x</b></b>", "x"}));
@@ -67,7 +70,8 @@ TEST(RichTextStyles, Utf8FromEveryScriptTheGameUses) {
     EXPECT_EQ(chars[7].codepoint, 0xFFFDu);  // a broken byte
     const auto font = Font::Default();
     ASSERT_TRUE(font);
-    for (std::uint32_t cp : {0x011Fu, 0x0131u, 0x015Fu, 0x0416u, 0x044Fu, 0x00E9u, 0x00F1u}) EXPECT_TRUE(font->HasGlyph(cp)) << cp;
+    for (std::uint32_t cp : {0x011Fu, 0x0131u, 0x015Fu, 0x0416u, 0x044Fu, 0x00E9u, 0x00F1u})
+        EXPECT_TRUE(font->HasGlyph(cp)) << cp;
 }
 
 class TextTest : public UiTest {
@@ -298,8 +302,8 @@ namespace {
 
 TEST(Sprites, FromATextureKeepItsPixelsAndSlicedImagesKeepTheirBorders) {
     Engine::Texture texture(4, 2);
-    texture.SetPixel(0, 0, {255, 0, 0, 255});    // bottom-left
-    texture.SetPixel(3, 1, {0, 0, 255, 128});    // top-right, half transparent
+    texture.SetPixel(0, 0, {255, 0, 0, 255});  // bottom-left
+    texture.SetPixel(3, 1, {0, 0, 255, 128});  // top-right, half transparent
     const auto sprite = Engine::Sprite::FromTexture(texture, {1, 1, 1, 1}, 2.0f);
     ASSERT_TRUE(sprite);
     EXPECT_EQ(sprite->size(), glm::vec2(2, 1));
@@ -313,7 +317,8 @@ TEST(Sprites, FromATextureKeepItsPixelsAndSlicedImagesKeepTheirBorders) {
     };
     EXPECT_EQ(at(sprite->uv.x, sprite->uv.y), glm::u8vec4(255, 0, 0, 255));
     // Stored premultiplied, so filtering at edges never darkens.
-    EXPECT_EQ(at(sprite->uv.z - 0.5f / page.width(), sprite->uv.w - 0.5f / page.height()), glm::u8vec4(0, 0, 128, 128));
+    EXPECT_EQ(at(sprite->uv.z - 0.5f / page.width(), sprite->uv.w - 0.5f / page.height()),
+              glm::u8vec4(0, 0, 128, 128));
 }
 
 }  // namespace
@@ -322,7 +327,9 @@ namespace {
 
 struct Quads : Engine::QuadSink {
     std::vector<std::array<Engine::UIVertex, 4>> quads;
-    void Quad(const Engine::AtlasPage&, const Engine::UIVertex (&c)[4]) override { quads.push_back({c[0], c[1], c[2], c[3]}); }
+    void Quad(const Engine::AtlasPage&, const Engine::UIVertex (&c)[4]) override {
+        quads.push_back({c[0], c[1], c[2], c[3]});
+    }
 };
 
 TEST_F(UiTest, SlicedImagesKeepTheirBordersAndShrinkThemWhenTooSmall) {

@@ -33,14 +33,16 @@ protected:
     }
     void TearDown() override { Input::Reset(); }
 
-    RectTransform& Box(const std::string& name, glm::vec2 center, glm::vec2 size, SceneObject* parent = nullptr) {
+    RectTransform& Box(const std::string& name, glm::vec2 center, glm::vec2 size,
+                       SceneObject* parent = nullptr) {
         auto& r = CreateUIObject(name, parent ? *parent : canvas->sceneObject());
         r.SetAnchors({0, 0}, {0, 0});
         r.SetSizeDelta(size);
         r.SetAnchoredPosition(center);
         return r;
     }
-    Button& MakeButton(const std::string& name, glm::vec2 center, glm::vec2 size = {100, 50}, SceneObject* parent = nullptr) {
+    Button& MakeButton(const std::string& name, glm::vec2 center, glm::vec2 size = {100, 50},
+                       SceneObject* parent = nullptr) {
         auto& r = Box(name, center, size, parent);
         r.sceneObject().AddComponent<Image>();
         auto* b = r.sceneObject().AddComponent<Button>();

@@ -29,7 +29,8 @@ private:
 // Free fall from rest under `gravity` (negative: down) until the block is below `targetY`.
 class FallAnimation {
 public:
-    FallAnimation(float startY, float targetY, float gravity) : _y(startY), _target(targetY), _gravity(gravity) {}
+    FallAnimation(float startY, float targetY, float gravity)
+        : _y(startY), _target(targetY), _gravity(gravity) {}
 
     bool Falling() const { return _y >= _target; }
     float y() const { return _y; }

@@ -16,7 +16,9 @@ void Anvil::SpawnRandomPosition() {
     if (DropOnLivingBlocks(PerkExtraSpawn) == 0) ResetTimer();
 }
 
-void Anvil::OnDropped(Engine::SceneObject& anvil) { _damageLeft[Key(anvil)] = GetCurrentInstrumentValue(); }
+void Anvil::OnDropped(Engine::SceneObject& anvil) {
+    _damageLeft[Key(anvil)] = GetCurrentInstrumentValue();
+}
 
 std::optional<float> Anvil::DamageLeft(const Engine::SceneObject& anvil) const {
     if (auto it = _damageLeft.find(Key(anvil)); it != _damageLeft.end()) return it->second;
@@ -34,7 +36,8 @@ void Anvil::OnCollideBlock(int depth, int x, int y, Engine::SceneObject& anvil) 
     const bool hit = interaction->CheckAttackBlock(depth, x, y, false, true);
     if (hit) {
         budget->second -= interaction->ApplyDamage(budget->second, depth, x, y);
-        if (auto* audio = Managers::AudioManager::Instance.Get()) audio->PlaySfx(Managers::SfxKey::Anvil, 1.0f);
+        if (auto* audio = Managers::AudioManager::Instance.Get())
+            audio->PlaySfx(Managers::SfxKey::Anvil, 1.0f);
     }
 
     if (RandomUtils::CheckPercentProbability(GetCurrentPerkValue(PerkUpgradeNearbyBlockChance))) {

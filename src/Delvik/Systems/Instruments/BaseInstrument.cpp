@@ -31,10 +31,13 @@ std::uint64_t BaseInstrument::Key(const Engine::SceneObject& instance) {
 std::optional<glm::vec3> BaseInstrument::BlockScreenPoint(int depth, int x, int y) {
     auto* camera = Engine::Camera::main();
     if (!camera) return std::nullopt;
-    return camera->WorldToScreenPoint({static_cast<float>(x), static_cast<float>(-depth), static_cast<float>(y)});
+    return camera->WorldToScreenPoint(
+        {static_cast<float>(x), static_cast<float>(-depth), static_cast<float>(y)});
 }
 
-void BaseInstrument::Start() { StartRoutine([this] { return Initialize(Engine::Handle<BaseInstrument>(this)); }); }
+void BaseInstrument::Start() {
+    StartRoutine([this] { return Initialize(Engine::Handle<BaseInstrument>(this)); });
+}
 
 Engine::Task<> BaseInstrument::Initialize(Engine::Handle<BaseInstrument> self) {
     auto& level = Interaction::ILevelManager::Find(self->scene());
@@ -77,7 +80,8 @@ void BaseInstrument::UpdateInstrument(Engine::SceneObject& go) {
     if (name.empty()) return;
     auto texture = InstrumentsLoader::GetTexture(name);
     if (!texture) return;
-    if (auto* renderer = go.GetComponent<Engine::MeshRenderer>()) renderer->material()->mainTexture = std::move(texture);
+    if (auto* renderer = go.GetComponent<Engine::MeshRenderer>())
+        renderer->material()->mainTexture = std::move(texture);
 }
 
 BaseInstrument::InstanceHandle BaseInstrument::CreateInstrumentInstance() {
@@ -102,7 +106,8 @@ BaseInstrument::InstanceHandle BaseInstrument::CreateInstrumentInstance() {
     return handle;
 }
 
-BaseInstrument::InstanceHandle BaseInstrument::SpawnInstrumentAt(float x, float y, float z, bool checkCollides) {
+BaseInstrument::InstanceHandle BaseInstrument::SpawnInstrumentAt(float x, float y, float z,
+                                                                 bool checkCollides) {
     InstanceHandle instance;
     for (const auto& go : _instrumentObjects) {
         if (go && !go->activeSelf()) {
@@ -114,7 +119,8 @@ BaseInstrument::InstanceHandle BaseInstrument::SpawnInstrumentAt(float x, float 
     if (!instance) return {};
 
     const auto key = Key(*instance);
-    if (auto it = _rigidbodies.find(key); it != _rigidbodies.end() && it->second) it->second->SetVelocity(glm::vec3(0.0f));
+    if (auto it = _rigidbodies.find(key); it != _rigidbodies.end() && it->second)
+        it->second->SetVelocity(glm::vec3(0.0f));
     instance->transform().SetPosition({x, y, z});
     instance->SetActive(true);
     _activeInstruments.push_back(instance);
@@ -137,7 +143,8 @@ void BaseInstrument::StartCheckCollides(Engine::SceneObject& instrumentObject) {
     InstanceHandle instance(&instrumentObject);
     auto collider = it->second;
     Engine::Handle<BaseInstrument> self(this);
-    auto routine = StartRoutine([self, instance, collider] { return CheckCollides(self, instance, collider); });
+    auto routine =
+        StartRoutine([self, instance, collider] { return CheckCollides(self, instance, collider); });
     const auto record = _checkCollidesCoroutines.find(key);
     if (record != _checkCollidesCoroutines.end() && record->second.serial == serial) {
         record->second.routine = routine;
@@ -194,7 +201,9 @@ void BaseInstrument::HideAllInstruments() {
     std::erase_if(_activeInstruments, [](const InstanceHandle& go) { return !go; });
 }
 
-bool BaseInstrument::IsInstrumentAvailable() const { return _instrumentState && _instrumentState->isAvailable; }
+bool BaseInstrument::IsInstrumentAvailable() const {
+    return _instrumentState && _instrumentState->isAvailable;
+}
 
 float BaseInstrument::GetCurrentInstrumentValue() const {
     if (!_instrument || !_instrumentState) return 0.0f;
@@ -208,10 +217,12 @@ float BaseInstrument::GetCurrentPerkValue(std::string_view perkId) const {
     const auto perk = std::find_if(_instrument->perks.begin(), _instrument->perks.end(),
                                    [perkId](const Data::Models::Perk& p) { return p.id == perkId; });
     std::shared_ptr<const Data::Models::PerkState> state;
-    if (perk != _instrument->perks.end()) state = _levelManager->InstrumentsService()->FindPerkState(*_instrument, *perk);
+    if (perk != _instrument->perks.end())
+        state = _levelManager->InstrumentsService()->FindPerkState(*_instrument, *perk);
     if (!state || state->level < 0 || static_cast<std::size_t>(state->level) >= perk->levels.size()) {
         if (_missingPerksLogged.emplace(perkId).second) {
-            Engine::Log::Warning("Instrument {0} has no value for perk {1}: it counts as 0", InstrumentId(), perkId);
+            Engine::Log::Warning("Instrument {0} has no value for perk {1}: it counts as 0", InstrumentId(),
+                                 perkId);
         }
         return 0.0f;
     }

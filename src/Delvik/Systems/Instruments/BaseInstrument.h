@@ -43,7 +43,9 @@ public:
 
     const std::shared_ptr<const Data::Models::Instrument>& Instrument() const { return _instrument; }
     // Unset until the first setup.
-    const std::shared_ptr<const Data::Models::InstrumentState>& InstrumentState() const { return _instrumentState; }
+    const std::shared_ptr<const Data::Models::InstrumentState>& InstrumentState() const {
+        return _instrumentState;
+    }
     bool IsInstrumentActive() const { return !_activeInstruments.empty(); }
     // Every instance made so far, in order of creation, and those shown now, in order of placing.
     const std::vector<InstanceHandle>& InstrumentObjects() const { return _instrumentObjects; }

@@ -37,7 +37,8 @@ void FallingInstrument::OnInstrumentUpdated() {
 void FallingInstrument::ResetTimer() {
     float interval = GetCurrentPerkValue(SpawnSpeedPerk());
     if (LevelManager()) {
-        const auto booster = Interaction::FindActiveBooster(*LevelManager()->BoostersService(), SpawnSpeedBooster());
+        const auto booster =
+            Interaction::FindActiveBooster(*LevelManager()->BoostersService(), SpawnSpeedBooster());
         if (booster && booster->multiplier > 0.0f) interval /= booster->multiplier;
     }
     _timeToSpawn = interval;
@@ -56,8 +57,9 @@ int FallingInstrument::DropOnLivingBlocks(std::string_view extraChance) {
         const int layer = mapService->GetFirstAliveLayer(false);
         const auto block = RandomUtils::Random(mapService->GetAliveBlocks(layer));
         if (!block) break;
-        auto instance = SpawnInstrumentAt(static_cast<float>(block->x), DropHeight - static_cast<float>(layer),
-                                          static_cast<float>(block->y), true);
+        auto instance =
+            SpawnInstrumentAt(static_cast<float>(block->x), DropHeight - static_cast<float>(layer),
+                              static_cast<float>(block->y), true);
         if (!instance) break;
         ++placed;
         OnDropped(*instance);

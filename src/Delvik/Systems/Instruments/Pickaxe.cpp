@@ -17,11 +17,11 @@
 
 namespace Delvik::Systems::Instruments {
 
+using Interaction::FindActiveBooster;
+using Interaction::TruncateToInt;
 using Managers::AudioManager;
 using Managers::SfxKey;
 using Utils::RandomUtils;
-using Interaction::FindActiveBooster;
-using Interaction::TruncateToInt;
 
 const int Pickaxe::Pick = Engine::Animator::StringToHash("Pick");
 
@@ -43,10 +43,12 @@ void Pickaxe::OnInstrumentInitialized() {
     _floatingLabel = scene().FindObjectOfType<UI::Effects::FloatingLabel::Scripts::FloatingLabel>();
 }
 
-void Pickaxe::OnInstrumentDestroyed() { LevelManager()->InteractionService()->UnregisterHandler(*this); }
+void Pickaxe::OnInstrumentDestroyed() {
+    LevelManager()->InteractionService()->UnregisterHandler(*this);
+}
 
-bool Pickaxe::OnBlockClicked(const Data::Models::BlockTypeTable::Entry&, const Data::Models::BlockState&, int depth,
-                             int x, int y) {
+bool Pickaxe::OnBlockClicked(const Data::Models::BlockTypeTable::Entry&, const Data::Models::BlockState&,
+                             int depth, int x, int y) {
     // Rolled first, whether or not the attack goes ahead.
     if (RandomUtils::CheckPercentProbability(GetCurrentPerkValue(PerkDoubleClick))) {
         _doubleClickTarget = Target{depth, x, y};
@@ -59,7 +61,8 @@ bool Pickaxe::BeginAttack(int depth, int x, int y) {
     if (!LevelManager()) return false;
     const bool ok = LevelManager()->InteractionService()->CheckAttackBlock(depth, x, y, true, true);
     if (ok) {
-        if (auto* vibration = Managers::VibrationManager::Instance.Get()) vibration->Vibrate(VibrationDuration);
+        if (auto* vibration = Managers::VibrationManager::Instance.Get())
+            vibration->Vibrate(VibrationDuration);
         SpawnInstrument(depth, x, y);
     }
     return ok;
@@ -122,7 +125,8 @@ void Pickaxe::OnEndAttack(Engine::SceneObject& go) {
     }
 }
 
-bool Pickaxe::OnBlockDestroyed(const Data::Models::BlockTypeTable::Entry& blockType, int depth, int x, int y) {
+bool Pickaxe::OnBlockDestroyed(const Data::Models::BlockTypeTable::Entry& blockType, int depth, int x,
+                               int y) {
     if (!blockType || !LevelManager()) return false;
     if (!RandomUtils::CheckPercentProbability(GetCurrentPerkValue(PerkGoldChance))) return false;
     const auto extra = TruncateToInt(GetCurrentPerkValue(PerkGoldExtra));
@@ -133,7 +137,8 @@ bool Pickaxe::OnBlockDestroyed(const Data::Models::BlockTypeTable::Entry& blockT
 
 void Pickaxe::ShowLabel(EffectType type, float value, int depth, int x, int y) {
     if (!_floatingLabel) return;
-    if (const auto point = BlockScreenPoint(depth, x, y)) _floatingLabel->ShowFloatingEffect(*point, type, value);
+    if (const auto point = BlockScreenPoint(depth, x, y))
+        _floatingLabel->ShowFloatingEffect(*point, type, value);
 }
 
 }  // namespace Delvik::Systems::Instruments

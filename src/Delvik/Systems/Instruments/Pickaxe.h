@@ -39,9 +39,10 @@ public:
 
     std::string_view InstrumentId() const override { return "pickaxe"; }
 
-    bool OnBlockClicked(const Data::Models::BlockTypeTable::Entry& blockType, const Data::Models::BlockState& blockState,
-                        int depth, int x, int y) override;
-    bool OnBlockDestroyed(const Data::Models::BlockTypeTable::Entry& blockType, int depth, int x, int y) override;
+    bool OnBlockClicked(const Data::Models::BlockTypeTable::Entry& blockType,
+                        const Data::Models::BlockState& blockState, int depth, int x, int y) override;
+    bool OnBlockDestroyed(const Data::Models::BlockTypeTable::Entry& blockType, int depth, int x,
+                          int y) override;
 
     // The cell of a pending second swing.
     const std::optional<Target>& DoubleClickTarget() const { return _doubleClickTarget; }

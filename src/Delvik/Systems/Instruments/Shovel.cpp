@@ -30,7 +30,8 @@ void Shovel::OnCollideBlock(int depth, int x, int y, Engine::SceneObject& shovel
         float damage = GetCurrentInstrumentValue();
         if (RandomUtils::CheckPercentProbability(GetCurrentPerkValue(PerkDoubleDamage))) damage *= 2.0f;
         interaction->ApplyDamage(damage, depth, x, y);
-        if (auto* audio = Managers::AudioManager::Instance.Get()) audio->PlaySfx(Managers::SfxKey::Shovel, 1.0f);
+        if (auto* audio = Managers::AudioManager::Instance.Get())
+            audio->PlaySfx(Managers::SfxKey::Shovel, 1.0f);
 
         if (RandomUtils::CheckPercentProbability(GetCurrentPerkValue(PerkNearbySpawn))) {
             if (const auto cell = GetNearbyPosition(depth - 1, x, y)) {

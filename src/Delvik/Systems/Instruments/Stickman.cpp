@@ -71,13 +71,16 @@ void Stickman::OnInstrumentInitialized() {
     _floatingLabel = scene().FindObjectOfType<UI::Effects::FloatingLabel::Scripts::FloatingLabel>();
 }
 
-void Stickman::OnInstrumentDestroyed() { LevelManager()->InteractionService()->UnregisterHandler(*this); }
+void Stickman::OnInstrumentDestroyed() {
+    LevelManager()->InteractionService()->UnregisterHandler(*this);
+}
 
 void Stickman::OnInstrumentUpdated() {
     _speed = GetCurrentPerkValue(PerkWalkSpeed);
     _attackSpeed = GetCurrentPerkValue(PerkAttackSpeed);
     if (!IsInstrumentAvailable()) return;
-    const float missing = GetCurrentPerkValue(PerkStickmanCount) - static_cast<float>(InstrumentObjects().size());
+    const float missing =
+        GetCurrentPerkValue(PerkStickmanCount) - static_cast<float>(InstrumentObjects().size());
     for (int i = 0; static_cast<float>(i) < missing; ++i) SpawnRandomPosition();
 }
 
@@ -104,7 +107,8 @@ void Stickman::Replace(Engine::SceneObject& stickman) {
     const int x = Engine::Random::Range(0, map->width);
     const int y = Engine::Random::Range(0, map->height);
     if (auto* body = stickman.GetComponent<Engine::Rigidbody>()) body->SetVelocity(glm::vec3(0.0f));
-    stickman.transform().SetPosition({static_cast<float>(x), static_cast<float>(-layer), static_cast<float>(y)});
+    stickman.transform().SetPosition(
+        {static_cast<float>(x), static_cast<float>(-layer), static_cast<float>(y)});
 }
 
 void Stickman::Update() {
@@ -175,13 +179,15 @@ std::optional<Stickman::Target> Stickman::FindNextTargetFor(const glm::vec3& sti
     }
     if (!best) best = FindTargetOnDepth(d + 1, stickmanPosition);
     if (!best) return std::nullopt;
-    if (!LevelManager()->InteractionService()->CheckAttackBlock(best->Depth, best->X, best->Y, false, false)) {
+    if (!LevelManager()->InteractionService()->CheckAttackBlock(best->Depth, best->X, best->Y, false,
+                                                                false)) {
         return std::nullopt;
     }
     return best;
 }
 
-std::optional<Stickman::Target> Stickman::FindTargetOnDepth(int depth, const glm::vec3& playerPosition) const {
+std::optional<Stickman::Target> Stickman::FindTargetOnDepth(int depth,
+                                                            const glm::vec3& playerPosition) const {
     const auto blocks = LevelManager()->MapService()->GetAliveBlocks(depth);
     if (blocks.empty()) return std::nullopt;
     const auto* nearest = &blocks.front();
@@ -193,8 +199,11 @@ std::optional<Stickman::Target> Stickman::FindTargetOnDepth(int depth, const glm
             nearestDistance = distance;
         }
     }
-    return Target{depth, nearest->x, nearest->y,
-                  {static_cast<float>(nearest->x), static_cast<float>(-depth), static_cast<float>(nearest->y)}};
+    return Target{
+        depth,
+        nearest->x,
+        nearest->y,
+        {static_cast<float>(nearest->x), static_cast<float>(-depth), static_cast<float>(nearest->y)}};
 }
 
 std::optional<Stickman::Target> Stickman::TargetOf(const Engine::SceneObject& stickman) const {
@@ -207,7 +216,8 @@ void Stickman::TakeDamage(Engine::SceneObject& go) {
     const auto it = _targets.find(key);
     if (it == _targets.end() || !LevelManager()) return;
     const Target target = it->second;
-    LevelManager()->InteractionService()->ApplyDamage(GetCurrentInstrumentValue(), target.Depth, target.X, target.Y);
+    LevelManager()->InteractionService()->ApplyDamage(GetCurrentInstrumentValue(), target.Depth, target.X,
+                                                      target.Y);
     if (auto* audio = Managers::AudioManager::Instance.Get()) audio->PlaySfx(Managers::SfxKey::Click, 0.6f);
     _targets.erase(key);
 }
@@ -218,13 +228,15 @@ bool Stickman::OnBlockDestroyed(const Data::Models::BlockTypeTable::Entry&, int 
     for (const auto& go : InstrumentObjects()) {
         if (!go) continue;
         const auto it = _targets.find(Key(*go));
-        if (it == _targets.end() || it->second.Depth != depth || it->second.X != x || it->second.Y != y) continue;
+        if (it == _targets.end() || it->second.Depth != depth || it->second.X != x || it->second.Y != y)
+            continue;
         if (RandomUtils::CheckPercentProbability(GetCurrentPerkValue(PerkDiamondChance))) {
             const auto extra = Interaction::TruncateToInt(GetCurrentPerkValue(PerkDiamondExtra));
             LevelManager()->PlayerService()->AddDiamonds(extra);
             if (extra > 0 && _floatingLabel) {
                 if (const auto point = BlockScreenPoint(depth, x, y)) {
-                    _floatingLabel->ShowFloatingEffect(*point, EffectType::ExtraDiamond, static_cast<float>(extra));
+                    _floatingLabel->ShowFloatingEffect(*point, EffectType::ExtraDiamond,
+                                                       static_cast<float>(extra));
                 }
             }
         }

@@ -47,7 +47,8 @@ public:
                         int) override {
         return false;
     }
-    bool OnBlockDestroyed(const Data::Models::BlockTypeTable::Entry& blockType, int depth, int x, int y) override;
+    bool OnBlockDestroyed(const Data::Models::BlockTypeTable::Entry& blockType, int depth, int x,
+                          int y) override;
 
     std::optional<Target> TargetOf(const Engine::SceneObject& stickman) const;
     // The nearest living block on the layer of this position or the one above (a tie goes to its own),

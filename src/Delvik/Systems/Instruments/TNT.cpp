@@ -29,7 +29,7 @@ void TNT::OnCollideBlock(int depth, int x, int y, Engine::SceneObject& tnt) {
     if (!LevelManager()) return;
     const auto& interaction = LevelManager()->InteractionService();
     const int h = RandomUtils::CheckPercentProbability(GetCurrentPerkValue(PerkWideChance)) ? DefaultWide + 1
-                                                                                             : DefaultWide;
+                                                                                            : DefaultWide;
     const float value = GetCurrentInstrumentValue();
     const float destroyChance = GetCurrentPerkValue(PerkDestroyChance);
     for (int dx = -h; dx <= h; ++dx) {

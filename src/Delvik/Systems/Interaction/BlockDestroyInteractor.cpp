@@ -29,7 +29,8 @@ void BlockDestroyInteractor::OnDestroy() {
     if (_registered && _levelManager) _levelManager->InteractionService()->UnregisterHandler(*this);
 }
 
-bool BlockDestroyInteractor::OnBlockDestroyed(const Data::Models::BlockTypeTable::Entry& blockType, int, int, int) {
+bool BlockDestroyInteractor::OnBlockDestroyed(const Data::Models::BlockTypeTable::Entry& blockType, int, int,
+                                              int) {
     if (!blockType || !_levelManager) return false;
     const auto& player = _levelManager->PlayerService();
 
@@ -41,12 +42,14 @@ bool BlockDestroyInteractor::OnBlockDestroyed(const Data::Models::BlockTypeTable
 
     if (!blockType->isItem && !player->HasBlockVisited(blockType->id)) {
         player->AddVisitedBlock(blockType->id);
-        ShowDialog(Data::Loaders::BlocksLoader::GetIcon(blockType->textureName), Localization::Get(blockType->nameTerm));
+        ShowDialog(Data::Loaders::BlocksLoader::GetIcon(blockType->textureName),
+                   Localization::Get(blockType->nameTerm));
     }
     player->AddGold(gold);
     player->AddDiamonds(diamonds);
     if (auto* audio = Managers::AudioManager::Instance.Get()) {
-        audio->PlaySfx(diamonds > 0 ? Managers::SfxKey::UiCollectDiamonds : Managers::SfxKey::UiCollectGold, 1.0f);
+        audio->PlaySfx(diamonds > 0 ? Managers::SfxKey::UiCollectDiamonds : Managers::SfxKey::UiCollectGold,
+                       1.0f);
     }
     return false;
 }
@@ -59,9 +62,10 @@ void BlockDestroyInteractor::ShowDialog(std::shared_ptr<Engine::Sprite> icon, st
     dialog->SetTitle(Localization::Get("key_dialog_new_resource"))
         .SetBody(body)
         .SetIcon(std::move(icon))
-        .SetAction(Localization::Get("key_action_continue"), nullptr, [dialog] {
-            if (dialog) dialog->Close();
-        })
+        .SetAction(Localization::Get("key_action_continue"), nullptr,
+                   [dialog] {
+                       if (dialog) dialog->Close();
+                   })
         .Show();
 }
 

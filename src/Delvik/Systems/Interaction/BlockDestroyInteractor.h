@@ -24,7 +24,8 @@ public:
                         int) override {
         return false;
     }
-    bool OnBlockDestroyed(const Data::Models::BlockTypeTable::Entry& blockType, int depth, int x, int y) override;
+    bool OnBlockDestroyed(const Data::Models::BlockTypeTable::Entry& blockType, int depth, int x,
+                          int y) override;
 
 protected:
     void Start() override;

@@ -44,10 +44,10 @@ Engine::Task<> BoostsInteractor::Initialize(Engine::Handle<BoostsInteractor> sel
     self->_levelManager->InteractionService()->RegisterHandler(Priority, *self);
     self->_registered = true;
     if (self->boosterTimer) {
-        self->_collectSubscription =
-            Engine::ScopedSubscription(self->boosterTimer->OnCollect, [self](const Data::Models::Booster& booster) {
-                if (self) self->OnBannerCollect(booster);
-            });
+        self->_collectSubscription = Engine::ScopedSubscription(self->boosterTimer->OnCollect,
+                                                                [self](const Data::Models::Booster& booster) {
+                                                                    if (self) self->OnBannerCollect(booster);
+                                                                });
     }
 }
 
@@ -75,7 +75,8 @@ bool BoostsInteractor::OnBlockClicked(const Data::Models::BlockTypeTable::Entry&
     const auto& boosters = _levelManager->BoostersService()->GetBoosters();
     std::vector<std::size_t> candidates;
     for (std::size_t i = 0; i < boosters.size(); ++i) {
-        if (std::find(owned.begin(), owned.end(), boosters[i].instrumentId) != owned.end()) candidates.push_back(i);
+        if (std::find(owned.begin(), owned.end(), boosters[i].instrumentId) != owned.end())
+            candidates.push_back(i);
     }
     const auto booster = Utils::RandomUtils::Random(candidates);
     if (!booster) {
@@ -99,9 +100,11 @@ void BoostsInteractor::ShowBoosterDialog(std::size_t index) {
     const auto placeholder = Localization::Get("key_booster_body_placeholder");
     std::string body;
     try {
-        body = fmt::format(fmt::runtime(placeholder), booster->multiplier, Localization::Get(booster->label), timeText);
+        body = fmt::format(fmt::runtime(placeholder), booster->multiplier, Localization::Get(booster->label),
+                           timeText);
     } catch (const fmt::format_error& error) {
-        Engine::Log::Error("key_booster_body_placeholder \"{0}\" does not format: {1}", placeholder, error.what());
+        Engine::Log::Error("key_booster_body_placeholder \"{0}\" does not format: {1}", placeholder,
+                           error.what());
         body = placeholder;
     }
 
@@ -116,7 +119,8 @@ void BoostsInteractor::ShowBoosterDialog(std::size_t index) {
             })
             .SetAction(Localization::Get("key_action_take_free"), boostActionIcon,
                        [self, index, dialog] {
-                           if (self) self->StartRoutine([self, index] { return CollectBooster(self, index); });
+                           if (self)
+                               self->StartRoutine([self, index] { return CollectBooster(self, index); });
                            if (dialog) dialog->Close();
                        })
             .Show();
@@ -137,7 +141,8 @@ Engine::Task<> BoostsInteractor::CollectBooster(Engine::Handle<BoostsInteractor>
     booster = self->BoosterAt(index);
     if (!booster) co_return;
     const auto seconds = ConfigService::Get<int>(BoostDuration, BoostDurationDefault);
-    self->_levelManager->BoostersService()->ActivateBooster(*booster, static_cast<std::int64_t>(seconds) * 1000);
+    self->_levelManager->BoostersService()->ActivateBooster(*booster,
+                                                            static_cast<std::int64_t>(seconds) * 1000);
 }
 
 void BoostsInteractor::CreateBoosterTimer(std::size_t index) {
@@ -151,7 +156,8 @@ void BoostsInteractor::CreateBoosterTimer(std::size_t index) {
 
 void BoostsInteractor::OnBannerCollect(const Data::Models::Booster& booster) {
     // The banner hands back a copy: find the service's own booster again.
-    if (const auto* parked = _parkedBooster ? BoosterAt(*_parkedBooster) : nullptr; parked && parked->id == booster.id) {
+    if (const auto* parked = _parkedBooster ? BoosterAt(*_parkedBooster) : nullptr;
+        parked && parked->id == booster.id) {
         ShowBoosterDialog(*_parkedBooster);
         return;
     }

@@ -35,9 +35,11 @@ public:
     Engine::Handle<UI::HUD::Scripts::BoosterTimerController> boosterTimer;
     std::function<Engine::Task<bool>(std::string type)> showRewarded;
 
-    bool OnBlockClicked(const Data::Models::BlockTypeTable::Entry& blockType, const Data::Models::BlockState& blockState,
-                        int depth, int x, int y) override;
-    bool OnBlockDestroyed(const Data::Models::BlockTypeTable::Entry&, int, int, int) override { return false; }
+    bool OnBlockClicked(const Data::Models::BlockTypeTable::Entry& blockType,
+                        const Data::Models::BlockState& blockState, int depth, int x, int y) override;
+    bool OnBlockDestroyed(const Data::Models::BlockTypeTable::Entry&, int, int, int) override {
+        return false;
+    }
 
     bool StartTimerOnClose() const { return _startTimerOnClose; }
 

@@ -21,8 +21,10 @@ using Porthex::Modules::Ads::XAds;
 namespace {
 
 void PauseGame() {
-    if (GameManager::Instance) GameManager::Instance->PauseGame(true);
-    else Engine::Log::Error("No GameManager on scene: the advertisement does not pause the game");
+    if (GameManager::Instance)
+        GameManager::Instance->PauseGame(true);
+    else
+        Engine::Log::Error("No GameManager on scene: the advertisement does not pause the game");
 }
 
 void ResumeGame() {
@@ -31,7 +33,9 @@ void ResumeGame() {
 
 }  // namespace
 
-void AdsManager::Awake() { _instance = this; }
+void AdsManager::Awake() {
+    _instance = this;
+}
 
 void AdsManager::OnDestroy() {
     if (_instance == this) _instance.Reset();
@@ -49,11 +53,12 @@ Engine::Task<> AdsManager::InitBanner() {
 }
 
 Engine::Task<> AdsManager::StartAdsInterval(Engine::Handle<AdsManager> self) {
-    co_await Engine::WaitUntil([] { return Porthex::Modules::RemoteConfig::Runtime::XRemoteConfig::IsInitialized(); });
+    co_await Engine::WaitUntil(
+        [] { return Porthex::Modules::RemoteConfig::Runtime::XRemoteConfig::IsInitialized(); });
     const int delay = Services::ConfigService::Get<int>(Constants::ConfigKeys::AdsInterstitialDelay,
                                                         Constants::ConfigDefaults::AdsInterstitialDelay);
-    const int interval = Services::ConfigService::Get<int>(Constants::ConfigKeys::AdsInterstitialInterval,
-                                                           Constants::ConfigDefaults::AdsInterstitialInterval);
+    const int interval = Services::ConfigService::Get<int>(
+        Constants::ConfigKeys::AdsInterstitialInterval, Constants::ConfigDefaults::AdsInterstitialInterval);
     for (bool first = true;; first = false) {
         // The routine ends with its component, so `self` is live at each check.
         if (!self || !self->isActiveAndEnabled()) co_return;
@@ -90,8 +95,9 @@ Engine::Task<bool> AdsManager::ShowRewarded(std::string type) {
 Engine::Task<bool> AdsManager::ShowInterFlow() {
     PauseGame();
     Engine::CompletionSource<bool> answer;
-    XAds::Interstitial::Show(std::nullopt, [answer]() mutable { answer.SetResult(true); },
-                             [answer]() mutable { answer.SetResult(false); });
+    XAds::Interstitial::Show(
+        std::nullopt, [answer]() mutable { answer.SetResult(true); },
+        [answer]() mutable { answer.SetResult(false); });
     Services::AnalyticsService::SendEvent(Constants::Events::InterShow);
     const bool shown = co_await answer.GetTask();
     ResumeGame();
@@ -101,9 +107,9 @@ Engine::Task<bool> AdsManager::ShowInterFlow() {
 Engine::Task<bool> AdsManager::ShowRewardedFlow(std::string type) {
     PauseGame();
     Engine::CompletionSource<bool> answer;
-    XAds::Rewarded::Show(std::nullopt, [answer]() mutable { answer.SetResult(true); },
-                         [answer]() mutable { answer.SetResult(false); },
-                         [answer]() mutable { answer.SetResult(false); });
+    XAds::Rewarded::Show(
+        std::nullopt, [answer]() mutable { answer.SetResult(true); },
+        [answer]() mutable { answer.SetResult(false); }, [answer]() mutable { answer.SetResult(false); });
     Services::AnalyticsService::SendEvent(Constants::Events::RewardShow,
                                           {{Constants::Events::RewardShowArgType, type}});
     const bool rewarded = co_await answer.GetTask();

@@ -65,10 +65,10 @@ Engine::Task<> LevelManager::InitializeServices(Engine::Handle<LevelManager> sel
         level._mapService = std::make_shared<Services::MapService>(level.mapRenderer);
         level._interactionService =
             std::make_shared<Interaction::MapInteractionService>(level._mapService, level.mapRenderer);
-        level._visibilityManager =
-            std::make_shared<MapVisibilityManager>(level.mapRenderer, level.cameraController, level._mapService);
-        level._instrumentsService =
-            std::make_shared<Services::InstrumentsService>(std::make_shared<LevelDialogs>(), LevelDialogs::Icon);
+        level._visibilityManager = std::make_shared<MapVisibilityManager>(
+            level.mapRenderer, level.cameraController, level._mapService);
+        level._instrumentsService = std::make_shared<Services::InstrumentsService>(
+            std::make_shared<LevelDialogs>(), LevelDialogs::Icon);
         level._playerService = std::make_shared<Services::PlayerService>();
         level._boostersService = std::make_shared<Services::BoostersService>();
         level._autoSaveService = std::make_shared<Services::AutoSaveService>();
@@ -91,10 +91,11 @@ void LevelManager::LoadAndWire() {
     _boostersService->Initialize();
     _autoSaveService->Initialize();
 
-    _settingsSubscription = SettingsService::OnSettingsUpdate.Subscribe([this](SettingsKeys key) { SetupSetting(key); });
+    _settingsSubscription =
+        SettingsService::OnSettingsUpdate.Subscribe([this](SettingsKeys key) { SetupSetting(key); });
     _settingsSubscribed = true;
-    for (const auto key :
-         {SettingsKeys::Language, SettingsKeys::SoundEnabled, SettingsKeys::MusicEnabled, SettingsKeys::VibrationEnabled}) {
+    for (const auto key : {SettingsKeys::Language, SettingsKeys::SoundEnabled, SettingsKeys::MusicEnabled,
+                           SettingsKeys::VibrationEnabled}) {
         SetupSetting(key);
     }
 
@@ -114,12 +115,16 @@ void LevelManager::SetupSetting(SettingsKeys key) {
     // The scene holds the managers; one missing must not cost the rest of the start-up.
     switch (key) {
         case SettingsKeys::SoundEnabled:
-            if (AudioManager::Instance) AudioManager::Instance->SetSfxEnabled(SettingsService::IsSoundsEnabled());
-            else Engine::Log::Error("No AudioManager on scene: the sound setting is not applied");
+            if (AudioManager::Instance)
+                AudioManager::Instance->SetSfxEnabled(SettingsService::IsSoundsEnabled());
+            else
+                Engine::Log::Error("No AudioManager on scene: the sound setting is not applied");
             break;
         case SettingsKeys::MusicEnabled:
-            if (AudioManager::Instance) AudioManager::Instance->SetMusicEnabled(SettingsService::IsMusicEnabled());
-            else Engine::Log::Error("No AudioManager on scene: the music setting is not applied");
+            if (AudioManager::Instance)
+                AudioManager::Instance->SetMusicEnabled(SettingsService::IsMusicEnabled());
+            else
+                Engine::Log::Error("No AudioManager on scene: the music setting is not applied");
             break;
         case SettingsKeys::VibrationEnabled:
             if (VibrationManager::Instance) {
@@ -157,8 +162,8 @@ void LevelManager::StartSession() {
 }
 
 Engine::Task<> LevelManager::StartReviewTimer(Engine::Handle<LevelManager> self) {
-    const int seconds =
-        Services::ConfigService::Get<int>(Constants::ConfigKeys::AppReviewTime, Constants::ConfigDefaults::AppReviewTime);
+    const int seconds = Services::ConfigService::Get<int>(Constants::ConfigKeys::AppReviewTime,
+                                                          Constants::ConfigDefaults::AppReviewTime);
     co_await Engine::Delay(seconds);
 
     if (GameManager::Instance) GameManager::Instance->PauseGame(true);

@@ -68,15 +68,18 @@ public:
         return _instrumentsService;
     }
     const std::shared_ptr<Services::PlayerService>& PlayerService() const override { return _playerService; }
-    const std::shared_ptr<Services::BoostersService>& BoostersService() const override { return _boostersService; }
+    const std::shared_ptr<Services::BoostersService>& BoostersService() const override {
+        return _boostersService;
+    }
     const std::shared_ptr<Services::AutoSaveService>& AutoSaveService() const { return _autoSaveService; }
 
     // The scene's level; throws std::runtime_error(failureMessage) when there is none.
-    static LevelManager& FindOnScene(const Engine::Scene& scene, std::string_view failureMessage = NotFoundMessage);
+    static LevelManager& FindOnScene(const Engine::Scene& scene,
+                                     std::string_view failureMessage = NotFoundMessage);
     // Finds the level at once (failing as FindOnScene does), then waits, checking once per frame, until
     // it is initialised. Cancelled with the caller's routine; a level destroyed meanwhile cancels it too.
-    static Engine::Task<Engine::Handle<LevelManager>> WaitForLevel(const Engine::Scene& scene,
-                                                                   std::string_view failureMessage = NotFoundMessage);
+    static Engine::Task<Engine::Handle<LevelManager>> WaitForLevel(
+        const Engine::Scene& scene, std::string_view failureMessage = NotFoundMessage);
 
 protected:
     void Start() override;

@@ -42,7 +42,9 @@ private:
 
 using AnimationSlot = std::shared_ptr<AnimationRun>;
 
-inline bool IsSet(const AnimationSlot& slot) { return slot && slot->Running(); }
+inline bool IsSet(const AnimationSlot& slot) {
+    return slot && slot->Running();
+}
 
 struct BlockCoroutines {
     AnimationSlot Pulse;

@@ -33,12 +33,14 @@ public:
     virtual void SetVisibleDepthRange(int minDepth, int maxDepth) = 0;
     // Re-draws a living, drawn block with the type and damage stage of `blockState`; never adds one.
     // `blockType` is empty for an empty cell.
-    virtual void ReplaceBlock(int depth, int x, int y, std::shared_ptr<const Data::Models::BlockType> blockType,
+    virtual void ReplaceBlock(int depth, int x, int y,
+                              std::shared_ptr<const Data::Models::BlockType> blockType,
                               const Data::Models::BlockState& blockState) = 0;
     // Takes the block out of the picture with its collider and its animations.
     virtual void RemoveBlock(int depth, int x, int y) = 0;
     // The cell of a block collider; nothing for walls and foreign colliders.
-    virtual std::optional<Data::Models::Cell> GetColliderPosition(const Engine::BoxCollider& collider) const = 0;
+    virtual std::optional<Data::Models::Cell> GetColliderPosition(
+        const Engine::BoxCollider& collider) const = 0;
 
     virtual void PulseBlock(int depth, int x, int y, float maxScale, float duration) = 0;
     virtual void HighlightBlock(int depth, int x, int y, glm::vec4 highlightColor, float duration) = 0;

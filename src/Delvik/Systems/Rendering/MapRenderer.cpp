@@ -153,8 +153,9 @@ void MapRenderer::UpdateBatches() {
                 if (!material || !mesh) continue;
                 if (static_cast<long long>(d) < static_cast<long long>(_minVisibleDepth) + MaxCollidersDepth)
                     CreateColliderAt(x, y, d, *type);
-                _renderBatches.Append(mesh, material, Cell{d, x, y},
-                                      MatrixExtensions::TranslationScale(MatrixExtensions::CellPosition(d, x, y)));
+                _renderBatches.Append(
+                    mesh, material, Cell{d, x, y},
+                    MatrixExtensions::TranslationScale(MatrixExtensions::CellPosition(d, x, y)));
             }
         }
     }
@@ -179,7 +180,8 @@ std::shared_ptr<Engine::Material> MapRenderer::GetBlockMaterial(const BlockType&
     return material;
 }
 
-const Engine::Template* MapRenderer::GetBlockPrefab(const BlockType& blockType, const BlockState& blockState) const {
+const Engine::Template* MapRenderer::GetBlockPrefab(const BlockType& blockType,
+                                                    const BlockState& blockState) const {
     if (blockType.HasCustomPrefab()) return BlocksLoader::GetPrefab(blockType.customPrefab);
     const float f = blockState.health / blockState.maxHealth;
     for (const auto& stage : _additionalPrefabs) {
@@ -266,8 +268,10 @@ void MapRenderer::HandleInput() {
     auto* camera = _mainCamera.Get();
     if (!camera) return;
     Engine::RaycastHit hit;
-    if (!Engine::Physics::Raycast(camera->ScreenPointToRay(glm::vec3(pointer, 0.0f)), hit) || !hit.collider) return;
-    if (const auto cell = GetColliderPosition(*hit.collider)) OnBlockClicked.Raise(cell->depth, cell->x, cell->y);
+    if (!Engine::Physics::Raycast(camera->ScreenPointToRay(glm::vec3(pointer, 0.0f)), hit) || !hit.collider)
+        return;
+    if (const auto cell = GetColliderPosition(*hit.collider))
+        OnBlockClicked.Raise(cell->depth, cell->x, cell->y);
 }
 
 // --- animations ------------------------------------------------------------------------------------
@@ -279,9 +283,8 @@ void MapRenderer::PulseBlock(int depth, int x, int y, float maxScale, float dura
     if (!_renderBatches.Find(cell)) return;
     auto run = std::make_shared<AnimationRun>();
     slots.Pulse = run;
-    run->SetRoutine(StartRoutine([this, cell, maxScale, duration, run] {
-        return PulseRoutine(cell, maxScale, duration, run);
-    }));
+    run->SetRoutine(StartRoutine(
+        [this, cell, maxScale, duration, run] { return PulseRoutine(cell, maxScale, duration, run); }));
 }
 
 Engine::Task<> MapRenderer::PulseRoutine(Cell cell, float maxScale, float duration, AnimationSlot run) {
@@ -356,8 +359,8 @@ void MapRenderer::FinishHighlight(const HighlightState& state) {
     auto* temporary = _renderBatches.FindBatch(state.temporaryBatchId);
     if (auto* batch = _renderBatches.FindBatch(state.batchId); batch && IsAliveInMap(state.cell)) {
         const auto elsewhere = _renderBatches.CountInstances(state.cell) -
-                               (temporary ? static_cast<std::size_t>(std::count(temporary->Cells.begin(),
-                                                                                temporary->Cells.end(), state.cell))
+                               (temporary ? static_cast<std::size_t>(std::count(
+                                                temporary->Cells.begin(), temporary->Cells.end(), state.cell))
                                           : 0);
         if (elsewhere == 0) {
             const auto at = static_cast<std::ptrdiff_t>(std::min(state.index, batch->Matrices.size()));
@@ -386,7 +389,8 @@ void MapRenderer::FallBlock(int depth, int x, int y, int targetDepth) {
     if (!_renderBatches.Find(cell)) return;
     auto run = std::make_shared<AnimationRun>();
     slots.Falling = run;
-    run->SetRoutine(StartRoutine([this, cell, targetDepth, run] { return FallRoutine(cell, targetDepth, run); }));
+    run->SetRoutine(
+        StartRoutine([this, cell, targetDepth, run] { return FallRoutine(cell, targetDepth, run); }));
 }
 
 Engine::Task<> MapRenderer::FallRoutine(Cell cell, int targetDepth, AnimationSlot run) {
@@ -404,7 +408,8 @@ Engine::Task<> MapRenderer::FallRoutine(Cell cell, int targetDepth, AnimationSlo
     const Engine::Handle<Engine::BoxCollider> collider = entry->collider;
     const float colliderAboveBlock = collider->center().y - (*start)[3].y;
     glm::mat4 matrix = *start;
-    Animation::FallAnimation fall(matrix[3].y, -static_cast<float>(targetDepth), Engine::Physics::gravity().y);
+    Animation::FallAnimation fall(matrix[3].y, -static_cast<float>(targetDepth),
+                                  Engine::Physics::gravity().y);
     while (fall.Falling()) {
         const float move = fall.Step(Engine::Time::deltaTime());
         // A rebuild or a removal took the collider: the block is no longer this routine's.

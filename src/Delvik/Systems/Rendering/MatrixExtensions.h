@@ -5,7 +5,9 @@
 
 namespace Delvik::Systems::Rendering::MatrixExtensions {
 
-inline glm::vec3 GetPosition(const glm::mat4& matrix) { return glm::vec3(matrix[3]); }
+inline glm::vec3 GetPosition(const glm::mat4& matrix) {
+    return glm::vec3(matrix[3]);
+}
 
 inline void SetPosition(glm::mat4& matrix, const glm::vec3& position) {
     matrix[3].x = position.x;

@@ -52,7 +52,8 @@ RenderBatch* RenderBatchList::FindBatch(std::uint64_t id) {
 }
 
 bool RenderBatchList::RemoveBatch(std::uint64_t id) {
-    const auto it = std::find_if(_batches.begin(), _batches.end(), [&](const RenderBatch& b) { return b.Id == id; });
+    const auto it =
+        std::find_if(_batches.begin(), _batches.end(), [&](const RenderBatch& b) { return b.Id == id; });
     if (it == _batches.end()) return false;
     _batches.erase(it);
     return true;
@@ -75,7 +76,8 @@ bool RenderBatchList::Remove(const Cell& cell) {
 
 std::size_t RenderBatchList::CountInstances(const Cell& cell) const {
     std::size_t n = 0;
-    for (const auto& b : _batches) n += static_cast<std::size_t>(std::count(b.Cells.begin(), b.Cells.end(), cell));
+    for (const auto& b : _batches)
+        n += static_cast<std::size_t>(std::count(b.Cells.begin(), b.Cells.end(), cell));
     return n;
 }
 

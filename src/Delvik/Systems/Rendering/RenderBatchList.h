@@ -44,10 +44,12 @@ public:
     glm::mat4* FindMatrix(const Data::Models::Cell& cell);
 
     // Appends to the first batch of this mesh and material, or to a new batch at the end.
-    void Append(const std::shared_ptr<const Engine::Mesh>& mesh, const std::shared_ptr<Engine::Material>& material,
-                const Data::Models::Cell& cell, const glm::mat4& matrix);
+    void Append(const std::shared_ptr<const Engine::Mesh>& mesh,
+                const std::shared_ptr<Engine::Material>& material, const Data::Models::Cell& cell,
+                const glm::mat4& matrix);
     // A new batch at the end, even when one of the same pair exists; answers its id.
-    std::uint64_t AddBatch(std::shared_ptr<const Engine::Mesh> mesh, std::shared_ptr<Engine::Material> material);
+    std::uint64_t AddBatch(std::shared_ptr<const Engine::Mesh> mesh,
+                           std::shared_ptr<Engine::Material> material);
     RenderBatch* FindBatch(std::uint64_t id);
     bool RemoveBatch(std::uint64_t id);
 

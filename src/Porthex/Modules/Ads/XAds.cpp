@@ -42,11 +42,12 @@ void SubscribeLoadPair(Engine::Event<>& loaded, FailedEvent& failed, XAds::LoadC
         loaded.Unsubscribe(pair->loaded);
         if (onLoad) onLoad();
     });
-    pair->failed = failed.Subscribe([pair, &loaded, &failed, onLoadFailed](const std::string& description, int code) {
-        loaded.Unsubscribe(pair->loaded);
-        failed.Unsubscribe(pair->failed);
-        if (onLoadFailed) onLoadFailed(description, code);
-    });
+    pair->failed =
+        failed.Subscribe([pair, &loaded, &failed, onLoadFailed](const std::string& description, int code) {
+            loaded.Unsubscribe(pair->loaded);
+            failed.Unsubscribe(pair->failed);
+            if (onLoadFailed) onLoadFailed(description, code);
+        });
 }
 
 bool IsPlaceAccepted(const std::optional<AdPlace>& place) {
@@ -73,8 +74,8 @@ FullScreenKind& InterstitialKind() {
 }
 
 FullScreenKind& RewardedKind() {
-    static FullScreenKind kind{XAds::Rewarded::OnLoaded, XAds::Rewarded::OnLoadFailed, XAds::Rewarded::OnShowError,
-                               XAds::Rewarded::OnClose};
+    static FullScreenKind kind{XAds::Rewarded::OnLoaded, XAds::Rewarded::OnLoadFailed,
+                               XAds::Rewarded::OnShowError, XAds::Rewarded::OnClose};
     return kind;
 }
 
@@ -96,8 +97,9 @@ void LoadFullScreen(const std::shared_ptr<Object>& object, FullScreenKind& kind,
 // True when the facade cannot serve the request; it has then heard its own callback: close while
 // advertising is off, otherwise a show error.
 template <typename Object>
-bool RefuseShow(const std::shared_ptr<Object>& object, const std::optional<AdPlace>& place, FullScreenKind& kind,
-                const XAds::ShowCallback& onClose, const XAds::ShowCallback& onShowError) {
+bool RefuseShow(const std::shared_ptr<Object>& object, const std::optional<AdPlace>& place,
+                FullScreenKind& kind, const XAds::ShowCallback& onClose,
+                const XAds::ShowCallback& onShowError) {
     if (object && !XAds::AdsEnabled) {
         RaiseForRefusal(kind, kind.onClose);
         if (onClose) onClose();
@@ -160,7 +162,9 @@ private:
 
 }  // namespace
 
-double XAds::RetryDelaySeconds(int attempt) { return std::ldexp(1.0, std::clamp(attempt, 1, 6)); }
+double XAds::RetryDelaySeconds(int attempt) {
+    return std::ldexp(1.0, std::clamp(attempt, 1, 6));
+}
 
 Engine::Task<> XAds::InitWith(std::shared_ptr<IAdsProvider> provider) {
     _adsProvider = std::move(provider);
@@ -267,7 +271,7 @@ void XAds::Banner::StopAutoRefresh() {
 // ---- Interstitial ---------------------------------------------------------------------------------
 
 class XAds::Interstitial::InterstitialCallbacks final : public IInterstitial::IInterstitialCallbacks,
-                                                         private FullScreenLoads {
+                                                        private FullScreenLoads {
 public:
     InterstitialCallbacks() : FullScreenLoads(InterstitialKind(), [] { Interstitial::Load(); }) {}
     void OnAdRevenue(const AdRevenue& revenue) override { Interstitial::OnAdRevenue.Raise(revenue); }
@@ -287,7 +291,8 @@ void XAds::Interstitial::Init() {
 }
 
 void XAds::Interstitial::Load(LoadCallback onLoad, LoadFailedCallback onLoadFailed) {
-    LoadFullScreen(InterstitialObject(_adsProvider), InterstitialKind(), std::move(onLoad), std::move(onLoadFailed));
+    LoadFullScreen(InterstitialObject(_adsProvider), InterstitialKind(), std::move(onLoad),
+                   std::move(onLoadFailed));
 }
 
 bool XAds::Interstitial::IsReady() {
@@ -295,7 +300,8 @@ bool XAds::Interstitial::IsReady() {
     return interstitial && interstitial->IsReady();
 }
 
-void XAds::Interstitial::Show(const std::optional<AdPlace>& place, ShowCallback onClose, ShowCallback onShowError) {
+void XAds::Interstitial::Show(const std::optional<AdPlace>& place, ShowCallback onClose,
+                              ShowCallback onShowError) {
     auto interstitial = InterstitialObject(_adsProvider);
     auto& kind = InterstitialKind();
     if (RefuseShow(interstitial, place, kind, onClose, onShowError)) return;
@@ -305,7 +311,8 @@ void XAds::Interstitial::Show(const std::optional<AdPlace>& place, ShowCallback 
 
 // ---- Rewarded -------------------------------------------------------------------------------------
 
-class XAds::Rewarded::RewardedCallbacks final : public IRewarded::IRewardedCallbacks, private FullScreenLoads {
+class XAds::Rewarded::RewardedCallbacks final : public IRewarded::IRewardedCallbacks,
+                                                private FullScreenLoads {
 public:
     RewardedCallbacks() : FullScreenLoads(RewardedKind(), [] { Rewarded::Load(); }) {}
     void OnAdRevenue(const AdRevenue& revenue) override { Rewarded::OnAdRevenue.Raise(revenue); }
@@ -348,4 +355,6 @@ void XAds::Rewarded::Show(const std::optional<AdPlace>& place, ShowCallback onRe
 
 }  // namespace Porthex::Modules::Ads
 
-PORTHEX_RESET_FOR_TESTS(XAds) { Porthex::Modules::Ads::XAds::ResetForTests(); }
+PORTHEX_RESET_FOR_TESTS(XAds) {
+    Porthex::Modules::Ads::XAds::ResetForTests();
+}

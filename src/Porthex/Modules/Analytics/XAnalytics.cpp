@@ -35,20 +35,26 @@ void Deliver(IAnalyticsProvider& provider, std::string_view what, F&& call) {
 
 void XAnalytics::Send(std::string_view eventName) {
     PendingEvent event{std::string(eventName), {}, false};
-    if (_isInitialized) SendImmediately(event);
-    else PendingEvents.push_back(std::move(event));
+    if (_isInitialized)
+        SendImmediately(event);
+    else
+        PendingEvents.push_back(std::move(event));
 }
 
 void XAnalytics::Send(std::string_view eventName, const AnalyticsArgs& args) {
     PendingEvent event{std::string(eventName), args, true};
-    if (_isInitialized) SendImmediately(event);
-    else PendingEvents.push_back(std::move(event));
+    if (_isInitialized)
+        SendImmediately(event);
+    else
+        PendingEvents.push_back(std::move(event));
 }
 
 void XAnalytics::SetUserProperty(std::string_view name, std::string_view value) {
     PendingUserProperty property{std::string(name), std::string(value)};
-    if (_isInitialized) SetUserPropertyImmediately(property);
-    else PendingUserProperties.push_back(std::move(property));
+    if (_isInitialized)
+        SetUserPropertyImmediately(property);
+    else
+        PendingUserProperties.push_back(std::move(property));
 }
 
 void XAnalytics::SendImmediately(const PendingEvent& event) {
@@ -56,8 +62,10 @@ void XAnalytics::SendImmediately(const PendingEvent& event) {
     const auto providers = AnalyticsProviders;
     for (const auto& provider : providers) {
         Deliver(*provider, event.EventName, [&](IAnalyticsProvider& p) {
-            if (event.HasArgs) p.Send(event.EventName, event.Args);
-            else p.Send(event.EventName);
+            if (event.HasArgs)
+                p.Send(event.EventName, event.Args);
+            else
+                p.Send(event.EventName);
         });
     }
 }
@@ -65,14 +73,16 @@ void XAnalytics::SendImmediately(const PendingEvent& event) {
 void XAnalytics::SetUserPropertyImmediately(const PendingUserProperty& property) {
     const auto providers = AnalyticsProviders;
     for (const auto& provider : providers) {
-        Deliver(*provider, property.Name, [&](IAnalyticsProvider& p) { p.SetUserProperty(property.Name, property.Value); });
+        Deliver(*provider, property.Name,
+                [&](IAnalyticsProvider& p) { p.SetUserProperty(property.Name, property.Value); });
     }
 }
 
 void XAnalytics::Init() {
     using Dependencies::AppMetrica::Mobile::Runtime::AppMetricaAnalyticsProvider;
     using Dependencies::FirebaseAnalytics::Mobile::Runtime::FirebaseAnalyticsProvider;
-    InitWith({std::make_shared<AppMetricaAnalyticsProvider>(), std::make_shared<FirebaseAnalyticsProvider>()}).Forget();
+    InitWith({std::make_shared<AppMetricaAnalyticsProvider>(), std::make_shared<FirebaseAnalyticsProvider>()})
+        .Forget();
 }
 
 Engine::Task<> XAnalytics::InitWith(std::vector<std::shared_ptr<IAnalyticsProvider>> providers) {
@@ -111,5 +121,9 @@ struct XAnalyticsHook {
 
 }  // namespace Porthex::Modules::Analytics
 
-ENGINE_STARTUP_HOOK(XAnalytics_Init) { Porthex::Modules::Analytics::XAnalyticsHook::Run(); }
-PORTHEX_RESET_FOR_TESTS(XAnalytics) { Porthex::Modules::Analytics::XAnalytics::ResetForTests(); }
+ENGINE_STARTUP_HOOK(XAnalytics_Init) {
+    Porthex::Modules::Analytics::XAnalyticsHook::Run();
+}
+PORTHEX_RESET_FOR_TESTS(XAnalytics) {
+    Porthex::Modules::Analytics::XAnalytics::ResetForTests();
+}

@@ -1,9 +1,9 @@
+#include "Delvik/Systems/Data/DataFixture.h"
 #include "Delvik/Systems/Data/Loaders/AssetCache.h"
 #include "Delvik/Systems/Data/Loaders/BlocksLoader.h"
 #include "Delvik/Systems/Data/Loaders/BoostersLoader.h"
 #include "Delvik/Systems/Data/Loaders/InstrumentsLoader.h"
 #include "Delvik/Systems/Data/Loaders/JsonResourceLoader.h"
-#include "Delvik/Systems/Data/DataFixture.h"
 
 #include <gtest/gtest.h>
 

@@ -26,7 +26,8 @@ protected:
     MapGenerationTest() { Write(Loaders::BlocksLoader::TypesFile, Types); }
 
     void WriteMap(const std::string& layers, const std::string& extra = R"("mainPrefab": "Cube",)") {
-        Write(MapLoader::MapFile, R"({"width": 4, "height": 3, )" + extra + R"( "layers": [)" + layers + "]}");
+        Write(MapLoader::MapFile,
+              R"({"width": 4, "height": 3, )" + extra + R"( "layers": [)" + layers + "]}");
     }
 
     // The type id of every cell of `layer`, x outer, "-" for none.
@@ -57,7 +58,8 @@ TEST_F(MapGenerationTest, MainTypeFillsTheLayerAndAdditionalBlocksOverwriteInLis
 }
 
 TEST_F(MapGenerationTest, UnknownOrEmptyIdsLeaveEmptyCellsAndOnlyUnknownOnesWarn) {
-    WriteMap(R"({"mainBlockId": "", "additionalBlocks": [{"blockId": "stone", "coordinates": [{"x": 0, "y": 1}]}]},
+    WriteMap(
+        R"({"mainBlockId": "", "additionalBlocks": [{"blockId": "stone", "coordinates": [{"x": 0, "y": 1}]}]},
                 {"mainBlockId": "stone"},
                 {"mainBlockId": "stone", "additionalBlocks": [{"blockId": "lava", "coordinates": [{"x": 3, "y": 0}]}]},
                 {"mainBlockId": "granite", "additionalBlocks": [{"blockId": "dirt", "coordinates": [{"x": 2, "y": 2}]}]})");
@@ -67,7 +69,8 @@ TEST_F(MapGenerationTest, UnknownOrEmptyIdsLeaveEmptyCellsAndOnlyUnknownOnesWarn
     EXPECT_EQ(LayerIds(map, 3), "--- --- --d ---");
     ASSERT_EQ(log.Count(Engine::LogLevel::Warning), 2);
     EXPECT_EQ(log.CountContaining(Engine::LogLevel::Warning, "Additional block type lava not found!"), 1);
-    EXPECT_EQ(log.CountContaining(Engine::LogLevel::Warning, "Main block type granite not found in layer 3"), 1);
+    EXPECT_EQ(log.CountContaining(Engine::LogLevel::Warning, "Main block type granite not found in layer 3"),
+              1);
 }
 
 TEST_F(MapGenerationTest, CoordinatesOutsideTheLayerAreSkippedSilently) {
@@ -105,8 +108,9 @@ TEST_F(MapGenerationTest, BadLayoutsFailInsteadOfBuildingAGrid) {
 TEST_F(MapGenerationTest, HealthComesFromTheLayersDurabilityEntryAndItemsHaveOne) {
     std::string layers;
     for (int z = 0; z < 12; ++z) {
-        layers += std::string(z ? "," : "") +
-                  R"({"mainBlockId": "dirt", "additionalBlocks": [{"blockId": "chest", "coordinates": [{"x": 1, "y": 2}]},
+        layers +=
+            std::string(z ? "," : "") +
+            R"({"mainBlockId": "dirt", "additionalBlocks": [{"blockId": "chest", "coordinates": [{"x": 1, "y": 2}]},
                                                                    {"blockId": "", "coordinates": [{"x": 3, "y": 0}]}]})";
     }
     WriteMap(layers);
@@ -123,10 +127,11 @@ TEST_F(MapGenerationTest, HealthComesFromTheLayersDurabilityEntryAndItemsHaveOne
         const char* type;
         float health;
     };
-    for (const auto& c : {Case{{0, 0, 0}, "dirt", 7.5f}, Case{{9, 2, 1}, "dirt", 7.5f},
-                          Case{{10, 0, 0}, "dirt", 30.0f}, Case{{11, 3, 2}, "dirt", 30.0f},
-                          Case{{0, 1, 2}, "chest", 1.0f}, Case{{10, 1, 2}, "chest", 1.0f}}) {
-        const auto& block = state->blockStates[static_cast<std::size_t>(state->GetIndex(c.cell.x, c.cell.y, c.cell.depth))];
+    for (const auto& c :
+         {Case{{0, 0, 0}, "dirt", 7.5f}, Case{{9, 2, 1}, "dirt", 7.5f}, Case{{10, 0, 0}, "dirt", 30.0f},
+          Case{{11, 3, 2}, "dirt", 30.0f}, Case{{0, 1, 2}, "chest", 1.0f}, Case{{10, 1, 2}, "chest", 1.0f}}) {
+        const auto& block =
+            state->blockStates[static_cast<std::size_t>(state->GetIndex(c.cell.x, c.cell.y, c.cell.depth))];
         SCOPED_TRACE(testing::Message() << "cell " << c.cell.depth << "," << c.cell.x << "," << c.cell.y);
         EXPECT_EQ(block.blockType, c.type);
         EXPECT_TRUE(block.isAlive);

@@ -36,7 +36,9 @@ protected:
         perkAtInitialization = GetCurrentPerkValue("shovel_spawn_speed");
     }
     void OnInstrumentDestroyed() override { calls.push_back("destroyed"); }
-    void OnCollideBlock(int depth, int x, int y, Engine::SceneObject&) override { contacts.push_back({depth, x, y}); }
+    void OnCollideBlock(int depth, int x, int y, Engine::SceneObject&) override {
+        contacts.push_back({depth, x, y});
+    }
 
 public:
     float perkAtInitialization = -1.0f;

@@ -41,7 +41,8 @@ protected:
     }
     int DamagedCells() const {
         int n = 0;
-        for (const auto& s : level->mapService->CurrentState()->blockStates) n += s.health < BlockHealth ? 1 : 0;
+        for (const auto& s : level->mapService->CurrentState()->blockStates)
+            n += s.health < BlockHealth ? 1 : 0;
         return n;
     }
 };
@@ -93,7 +94,8 @@ TEST_F(FallingInstrumentsTest, TntBlowsUpTheCubeAroundTheTouchedBlockInsideTheMa
         EXPECT_EQ(DamagedCells(), c.damaged);
         EXPECT_EQ(cell(2, 0, 0).health, BlockHealth);
         const auto played = Played();
-        EXPECT_NE(std::find(played.begin(), played.end(), std::make_pair(SfxName(SfxKey::TNT), 0.6f)), played.end());
+        EXPECT_NE(std::find(played.begin(), played.end(), std::make_pair(SfxName(SfxKey::TNT), 0.6f)),
+                  played.end());
         NextCase();
     }
 }

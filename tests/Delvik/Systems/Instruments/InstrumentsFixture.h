@@ -13,9 +13,9 @@
 #include "Delvik/Systems/Managers/VibrationManager.h"
 #include "Delvik/Systems/Services/BoostersService.h"
 #include "Delvik/Systems/Services/InstrumentsService.h"
+#include "Delvik/Systems/Services/LevelServicesFixture.h"
 #include "Delvik/Systems/Services/MapService.h"
 #include "Delvik/Systems/Services/PlayerService.h"
-#include "Delvik/Systems/Services/LevelServicesFixture.h"
 #include "Delvik/UI/Common/Dialogs/Scripts/DialogController.h"
 #include "Delvik/UI/Effects/FloatingLabel/Scripts/FloatingLabel.h"
 #include "engine/Audio/Audio.h"
@@ -51,11 +51,15 @@ public:
     std::shared_ptr<Delvik::Systems::Services::BoostersService> boostersService;
 
     bool IsInitialized() const override { return initialized; }
-    const std::shared_ptr<Delvik::Systems::Services::MapService>& MapService() const override { return mapService; }
-    const std::shared_ptr<Delvik::Systems::Interaction::MapInteractionService>& InteractionService() const override {
+    const std::shared_ptr<Delvik::Systems::Services::MapService>& MapService() const override {
+        return mapService;
+    }
+    const std::shared_ptr<Delvik::Systems::Interaction::MapInteractionService>& InteractionService()
+        const override {
         return interactionService;
     }
-    const std::shared_ptr<Delvik::Systems::Services::InstrumentsService>& InstrumentsService() const override {
+    const std::shared_ptr<Delvik::Systems::Services::InstrumentsService>& InstrumentsService()
+        const override {
         return instrumentsService;
     }
     const std::shared_ptr<Delvik::Systems::Services::PlayerService>& PlayerService() const override {
@@ -80,7 +84,8 @@ public:
 
     Engine::BoxCollider& AddCollider(Cell cell) {
         auto& o = scene().CreateObject(fmt::format("Block {},{},{}", cell.depth, cell.x, cell.y));
-        o.transform().SetPosition({static_cast<float>(cell.x), static_cast<float>(-cell.depth), static_cast<float>(cell.y)});
+        o.transform().SetPosition(
+            {static_cast<float>(cell.x), static_cast<float>(-cell.depth), static_cast<float>(cell.y)});
         auto* collider = o.AddComponent<Engine::BoxCollider>(glm::vec3(0.0f), glm::vec3(1.0f));
         colliders.push_back({collider, cell});
         return *collider;
@@ -88,7 +93,8 @@ public:
 
     void SetMap(std::shared_ptr<const Delvik::Systems::Data::Models::MapState>) override {}
     void SetVisibleDepthRange(int, int) override {}
-    void ReplaceBlock(int depth, int x, int y, std::shared_ptr<const Delvik::Systems::Data::Models::BlockType> type,
+    void ReplaceBlock(int depth, int x, int y,
+                      std::shared_ptr<const Delvik::Systems::Data::Models::BlockType> type,
                       const Delvik::Systems::Data::Models::BlockState&) override {
         calls.push_back(fmt::format("replace {},{},{} {}", depth, x, y, type ? type->id : ""));
     }
@@ -110,7 +116,9 @@ public:
     void HighlightBlock(int depth, int x, int y, glm::vec4, float) override {
         calls.push_back(fmt::format("highlight {},{},{}", depth, x, y));
     }
-    void HighlightBlocks(const std::vector<Cell>&, glm::vec4, float) override { calls.push_back("highlights"); }
+    void HighlightBlocks(const std::vector<Cell>&, glm::vec4, float) override {
+        calls.push_back("highlights");
+    }
     void FallBlock(int, int, int, int) override {}
 };
 
@@ -130,17 +138,35 @@ protected:
 
     // Every instrument locked and every perk 0 unless the test says otherwise.
     std::vector<InstrumentData> instruments{
-        {"pickaxe", "Pickaxe", 1.0f,
-         {{"pickaxe_crit_chance", 0}, {"pickaxe_crit_damage", 0}, {"pickaxe_double_click_chance", 0},
-          {"pickaxe_gold_chance", 0}, {"pickaxe_gold_extra", 0}}},
-        {"shovel", "Shovel", 0.0f,
-         {{"shovel_spawn_speed", 5}, {"shovel_extra_spawn", 0}, {"shovel_double_damage", 0},
-          {"shovel_nearby_spawn", 0}, {"shovel_rebound_chance", 0}}},
-        {"anvil", "Anvil", 0.0f, {{"anvil_spawn_speed", 5}, {"anvil_extra_spawn", 0}, {"anvil_upgrade_nearby_block", 0}}},
+        {"pickaxe",
+         "Pickaxe",
+         1.0f,
+         {{"pickaxe_crit_chance", 0},
+          {"pickaxe_crit_damage", 0},
+          {"pickaxe_double_click_chance", 0},
+          {"pickaxe_gold_chance", 0},
+          {"pickaxe_gold_extra", 0}}},
+        {"shovel",
+         "Shovel",
+         0.0f,
+         {{"shovel_spawn_speed", 5},
+          {"shovel_extra_spawn", 0},
+          {"shovel_double_damage", 0},
+          {"shovel_nearby_spawn", 0},
+          {"shovel_rebound_chance", 0}}},
+        {"anvil",
+         "Anvil",
+         0.0f,
+         {{"anvil_spawn_speed", 5}, {"anvil_extra_spawn", 0}, {"anvil_upgrade_nearby_block", 0}}},
         {"tnt", "TNT", 0.0f, {{"tnt_spawn_speed", 5}, {"tnt_wide_chance", 0}, {"tnt_destroy_chance", 0}}},
-        {"stickman", "Stickman", 0.0f,
-         {{"stickman_count", 1}, {"stickman_speed", 1}, {"stickman_attack_speed", 1},
-          {"stickman_diamond_chance", 0}, {"stickman_diamond_extra", 0}}},
+        {"stickman",
+         "Stickman",
+         0.0f,
+         {{"stickman_count", 1},
+          {"stickman_speed", 1},
+          {"stickman_attack_speed", 1},
+          {"stickman_diamond_chance", 0},
+          {"stickman_diamond_extra", 0}}},
     };
     std::string blockTypes = R"([
         {"id": "dirt", "nameTerm": "key_block_dirt", "textureName": "dirt", "durabilityMultiplier": 1, "goldReward": 3},
@@ -179,8 +205,8 @@ protected:
         renderer = world.scene().CreateObject("Renderer").AddComponent<ColliderRenderer>();
         Engine::Handle<Delvik::Systems::Rendering::IMapRenderer> rendererHandle(renderer);
         level->mapService = std::make_shared<Delvik::Systems::Services::MapService>(rendererHandle);
-        level->interactionService =
-            std::make_shared<Delvik::Systems::Interaction::MapInteractionService>(level->mapService, rendererHandle);
+        level->interactionService = std::make_shared<Delvik::Systems::Interaction::MapInteractionService>(
+            level->mapService, rendererHandle);
         level->instrumentsService = std::make_shared<Delvik::Systems::Services::InstrumentsService>();
         level->playerService = std::make_shared<Delvik::Systems::Services::PlayerService>();
         level->boostersService = std::make_shared<Delvik::Systems::Services::BoostersService>();
@@ -196,26 +222,31 @@ protected:
     }
 
     void WriteData() {
-        Write(Delvik::Systems::Data::Loaders::BlocksLoader::TypesFile, "{\"blockTypes\": " + blockTypes + "}");
+        Write(Delvik::Systems::Data::Loaders::BlocksLoader::TypesFile,
+              "{\"blockTypes\": " + blockTypes + "}");
         Write(Delvik::Systems::Data::Loaders::BlocksLoader::DurabilityFile,
               fmt::format(R"({{"blocksDurability": [{{"depth": 0, "durability": {}}}]}})", BlockHealth));
         std::string layerList;
-        for (int z = 0; z < layers; ++z) layerList += std::string(z ? "," : "") + R"({"mainBlockId": "dirt"})";
+        for (int z = 0; z < layers; ++z)
+            layerList += std::string(z ? "," : "") + R"({"mainBlockId": "dirt"})";
         Write(Delvik::Systems::Data::Loaders::MapLoader::MapFile,
               fmt::format(R"({{"width": {}, "height": {}, "layers": [{}]}})", width, height, layerList));
         std::string list;
         for (const auto& i : instruments) {
             std::string perks;
             for (const auto& [id, value] : i.perks) {
-                perks += fmt::format(R"({}{{"id": "{}", "levels": [{{"upgradedValue": {}}}, {{"upgradedValue": {}, "upgradeCost": 1}}]}})",
-                                     perks.empty() ? "" : ",", id, value, value + 1.0f);
+                perks += fmt::format(
+                    R"({}{{"id": "{}", "levels": [{{"upgradedValue": {}}}, {{"upgradedValue": {}, "upgradeCost": 1}}]}})",
+                    perks.empty() ? "" : ",", id, value, value + 1.0f);
             }
             list += fmt::format(
                 R"({}{{"id": "{}", "prefab": "{}", "levels": [{{"upgradedValue": {}}}, {{"upgradedValue": {}, "upgradeCost": 1}}], "perks": [{}]}})",
                 list.empty() ? "" : ",", i.id, i.prefab, i.value, i.value + 1.0f, perks);
         }
-        Write(Delvik::Systems::Data::Loaders::InstrumentsLoader::InstrumentsFile, "{\"instruments\": [" + list + "]}");
-        Write(Delvik::Systems::Data::Loaders::BoostersLoader::BoostersFile, "{\"boosters\": " + boosters + "}");
+        Write(Delvik::Systems::Data::Loaders::InstrumentsLoader::InstrumentsFile,
+              "{\"instruments\": [" + list + "]}");
+        Write(Delvik::Systems::Data::Loaders::BoostersLoader::BoostersFile,
+              "{\"boosters\": " + boosters + "}");
     }
 
     void BuildManagers() {
@@ -226,7 +257,8 @@ protected:
             const auto key = static_cast<SfxKey>(k);
             audio->sfxClips.push_back({key, {Engine::AudioClip::CreateSilent(SfxName(key), 0.1f)}});
         }
-        audio->sfxAudioSource = world.scene().CreateObject("Sfx", &managers).AddComponent<Engine::AudioSource>();
+        audio->sfxAudioSource =
+            world.scene().CreateObject("Sfx", &managers).AddComponent<Engine::AudioSource>();
         managers.AddComponent<Delvik::Systems::Managers::VibrationManager>();
         auto& canvas = Delvik::Scene::BuildCanvas(world.scene(), "Canvas");
         auto* dialogs = managers.AddComponent<Delvik::Systems::Managers::DialogManager>();
@@ -278,7 +310,8 @@ protected:
         }
     }
     void Upgrade(const std::string& instrumentId) {
-        level->instrumentsService->UpgradeInstrument(*level->instrumentsService->FindInstrument(instrumentId));
+        level->instrumentsService->UpgradeInstrument(
+            *level->instrumentsService->FindInstrument(instrumentId));
     }
 
     void UpgradePerk(const std::string& instrumentId, const std::string& perkId) {
@@ -288,7 +321,8 @@ protected:
         }
     }
     InstrumentData& Data(const std::string& id) {
-        return *std::find_if(instruments.begin(), instruments.end(), [&](const auto& i) { return i.id == id; });
+        return *std::find_if(instruments.begin(), instruments.end(),
+                             [&](const auto& i) { return i.id == id; });
     }
 
     static std::string SfxName(SfxKey key) { return "sfx" + std::to_string(static_cast<int>(key)); }
@@ -300,7 +334,8 @@ protected:
     static void ClearPlayed() { Engine::Audio::nullBackend()->ClearPlayed(); }
     std::vector<Delvik::UI::Common::Dialogs::Scripts::DialogController*> Dialogs() {
         std::vector<Delvik::UI::Common::Dialogs::Scripts::DialogController*> live;
-        for (auto* d : world.scene().FindObjectsOfType<Delvik::UI::Common::Dialogs::Scripts::DialogController>(true)) {
+        for (auto* d :
+             world.scene().FindObjectsOfType<Delvik::UI::Common::Dialogs::Scripts::DialogController>(true)) {
             if (!d->sceneObject().IsDestroyPending()) live.push_back(d);
         }
         return live;

@@ -63,7 +63,8 @@ TEST_F(PickaxeTest, AnUnreachableBlockIsRefusedAndHighlighted) {
     auto& pickaxe = StartPickaxe();
     Click(1, 1, 1);
     EXPECT_TRUE(pickaxe.InstrumentObjects().empty());
-    EXPECT_NE(std::find(renderer->calls.begin(), renderer->calls.end(), "highlight 0,1,1"), renderer->calls.end());
+    EXPECT_NE(std::find(renderer->calls.begin(), renderer->calls.end(), "highlight 0,1,1"),
+              renderer->calls.end());
     Swing();
     EXPECT_FLOAT_EQ(cell(1, 1, 1).health, BlockHealth);
 }
@@ -123,7 +124,8 @@ TEST_F(PickaxeTest, ABlockTypeWithItsOwnSoundPlaysItOnEveryHit) {
         std::ofstream out(file, std::ios::binary);
         auto u32 = [&](std::uint32_t v) { out.write(reinterpret_cast<const char*>(&v), 4); };
         auto u16 = [&](std::uint16_t v) { out.write(reinterpret_cast<const char*>(&v), 2); };
-        out.write("RIFF", 4), u32(36 + 8), out.write("WAVEfmt ", 8), u32(16), u16(1), u16(1), u32(8000), u32(16000);
+        out.write("RIFF", 4), u32(36 + 8), out.write("WAVEfmt ", 8), u32(16), u16(1), u16(1), u32(8000),
+            u32(16000);
         u16(2), u16(16), out.write("data", 4), u32(8);
         for (int i = 0; i < 4; ++i) u16(0);
     }

@@ -60,10 +60,13 @@ TEST_F(StickmanTest, TargetChoice) {
     layer0But22.pop_back();  // 0,2,2 stays alive
     for (const auto& c : std::vector<Case>{
              {"nearest on its own layer", layer(0), At(1, 0.2f, 1.9f), Cell{1, 0, 2}},
-             {"the layer above when strictly nearer", join(layer0But22, {{1, 2, 2}}), At(1, 2.0f, 2.0f), Cell{0, 2, 2}},
+             {"the layer above when strictly nearer", join(layer0But22, {{1, 2, 2}}), At(1, 2.0f, 2.0f),
+              Cell{0, 2, 2}},
              {"its own layer on a tie", layer0But22, At(1, 2.0f, 2.0f), Cell{1, 2, 2}},
-             {"the layer below when both are empty", join(layer(0), layer(1)), At(1, 1.0f, 1.0f), Cell{2, 1, 1}},
-             {"none when the block is out of reach", join(layer(3), layer(4)), At(4, 1.0f, 1.0f), std::nullopt},
+             {"the layer below when both are empty", join(layer(0), layer(1)), At(1, 1.0f, 1.0f),
+              Cell{2, 1, 1}},
+             {"none when the block is out of reach", join(layer(3), layer(4)), At(4, 1.0f, 1.0f),
+              std::nullopt},
          }) {
         SCOPED_TRACE(c.name);
         auto& crew = StartCrew(1.0f, 1.0f);
@@ -90,7 +93,8 @@ TEST_F(StickmanTest, AStickmanWalksToItsTargetFacesItAndDigs) {
         },
         1200));
     const auto played = Played();
-    EXPECT_NE(std::find(played.begin(), played.end(), std::make_pair(SfxName(SfxKey::Click), 0.6f)), played.end());
+    EXPECT_NE(std::find(played.begin(), played.end(), std::make_pair(SfxName(SfxKey::Click), 0.6f)),
+              played.end());
     EXPECT_EQ(crew.InstrumentObjects().size(), 1u);
 }
 

@@ -43,8 +43,9 @@ TEST_F(BlockRewardsTest, GoldAndDiamondsOfADestroyedBlockWithTheirSound) {
          }) {
         SCOPED_TRACE(c.name);
         if (c.goldBooster) {
-            boosters = std::string(R"([{"id": "gold", "label": "l", "instrumentId": "pickaxe", "multiplier": )") +
-                       c.goldBooster + "}]";
+            boosters =
+                std::string(R"([{"id": "gold", "label": "l", "instrumentId": "pickaxe", "multiplier": )") +
+                c.goldBooster + "}]";
         }
         StartRewards();
         if (c.goldBooster) Activate("gold");
@@ -54,7 +55,8 @@ TEST_F(BlockRewardsTest, GoldAndDiamondsOfADestroyedBlockWithTheirSound) {
         EXPECT_EQ(Gold(), c.gold);
         EXPECT_EQ(Diamonds(), c.diamonds);
         const auto played = Played();
-        EXPECT_NE(std::find(played.begin(), played.end(), std::make_pair(SfxName(c.sound), 1.0f)), played.end());
+        EXPECT_NE(std::find(played.begin(), played.end(), std::make_pair(SfxName(c.sound), 1.0f)),
+                  played.end());
         NextCase();
     }
 }
@@ -142,7 +144,8 @@ TEST_F(ChestTest, OnlyBoostersOfOwnedInstrumentsAreOffered) {
     StartChests();
     for (int i = 0; i < 12; ++i) OpenChest(i % 3, (i / 3) % 3);
     const auto early = ChestOpens();
-    EXPECT_EQ(std::set<std::string>(early.begin(), early.end()), (std::set<std::string>{"gold", "click_power"}));
+    EXPECT_EQ(std::set<std::string>(early.begin(), early.end()),
+              (std::set<std::string>{"gold", "click_power"}));
     Upgrade("shovel");
     for (int i = 0; i < 9; ++i) OpenChest(i % 3, i / 3 + 0);
     const auto all = ChestOpens();

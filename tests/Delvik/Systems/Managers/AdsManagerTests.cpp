@@ -24,7 +24,9 @@ class AdsManagerTest : public Testing::LevelFixture {
 protected:
     AdsManagerTest() {
         XAds::ResetForTests();
-        countdown = world.scene().CreateObject("Countdown").AddComponent<Delvik::UI::Ads::Scripts::AdvCountdownTimerController>();
+        countdown = world.scene()
+                        .CreateObject("Countdown")
+                        .AddComponent<Delvik::UI::Ads::Scripts::AdvCountdownTimerController>();
     }
     ~AdsManagerTest() override {
         world.runtime().Shutdown();
@@ -41,7 +43,9 @@ protected:
     }
     void StartAds() { XAds::InitWith(provider).Forget(); }
 
-    int Count(const std::string& entry) const { return static_cast<int>(std::count(journal().begin(), journal().end(), entry)); }
+    int Count(const std::string& entry) const {
+        return static_cast<int>(std::count(journal().begin(), journal().end(), entry));
+    }
     const Testing::Journal& journal() const { return *provider->journal; }
 
     // Frames of 0.25 s until `condition` holds; the unscaled seconds that took, or none within `limit`.
@@ -163,15 +167,22 @@ protected:
     void Report(Answer answer) {
         const auto& p = *provider;
         switch (answer) {
-            case Answer::None: break;
-            case Answer::Reward: p.rewarded->callbacks->OnReceivedReward(); break;
+            case Answer::None:
+                break;
+            case Answer::Reward:
+                p.rewarded->callbacks->OnReceivedReward();
+                break;
             case Answer::Close:
-                if (GetParam().kind == Kind::Interstitial) p.interstitial->callbacks->OnClose();
-                else p.rewarded->callbacks->OnClose();
+                if (GetParam().kind == Kind::Interstitial)
+                    p.interstitial->callbacks->OnClose();
+                else
+                    p.rewarded->callbacks->OnClose();
                 break;
             case Answer::ShowError:
-                if (GetParam().kind == Kind::Interstitial) p.interstitial->callbacks->OnShowError();
-                else p.rewarded->callbacks->OnShowError();
+                if (GetParam().kind == Kind::Interstitial)
+                    p.interstitial->callbacks->OnShowError();
+                else
+                    p.rewarded->callbacks->OnShowError();
                 break;
         }
     }
@@ -186,7 +197,8 @@ TEST_P(ShowTest, ResumesTheGameAtTheFirstCallbackAndSendsTheEventWhateverTheOutc
     XAds::AdsEnabled = c.situation != Situation::AdsOff;
 
     auto answer = c.kind == Kind::Interstitial ? driver.ShowInter() : driver.ShowRewarded("gold_booster");
-    if (c.kind == Kind::Interstitial) EXPECT_THAT(EventNames(), ElementsAre("Inter_Show"));
+    if (c.kind == Kind::Interstitial)
+        EXPECT_THAT(EventNames(), ElementsAre("Inter_Show"));
     else {
         ASSERT_THAT(EventNames(), ElementsAre("Reward_Show"));
         ASSERT_EQ(analytics->sent[0].args.size(), 1u);
@@ -214,15 +226,31 @@ TEST_P(ShowTest, ResumesTheGameAtTheFirstCallbackAndSendsTheEventWhateverTheOutc
 
 INSTANTIATE_TEST_SUITE_P(
     Outcomes, ShowTest,
-    testing::Values(ShowCase{"InterstitialClosed", Kind::Interstitial, Situation::Loaded, {Answer::Close}, true, true},
-                    ShowCase{"InterstitialDisplayFails", Kind::Interstitial, Situation::Loaded, {Answer::ShowError}, true, false},
-                    ShowCase{"InterstitialNothingLoaded", Kind::Interstitial, Situation::NothingLoaded, {}, false, false},
-                    ShowCase{"InterstitialAdsOff", Kind::Interstitial, Situation::AdsOff, {}, false, true},
-                    ShowCase{"RewardThenClose", Kind::Rewarded, Situation::Loaded, {Answer::Reward, Answer::Close}, true, true},
-                    ShowCase{"RewardedClosedBeforeTheReward", Kind::Rewarded, Situation::Loaded, {Answer::Close, Answer::Reward}, true, false},
-                    ShowCase{"RewardedDisplayFails", Kind::Rewarded, Situation::Loaded, {Answer::ShowError}, true, false},
-                    ShowCase{"RewardedNothingLoaded", Kind::Rewarded, Situation::NothingLoaded, {}, false, false},
-                    ShowCase{"RewardedAdsOff", Kind::Rewarded, Situation::AdsOff, {}, false, false}),
+    testing::Values(
+        ShowCase{"InterstitialClosed", Kind::Interstitial, Situation::Loaded, {Answer::Close}, true, true},
+        ShowCase{"InterstitialDisplayFails",
+                 Kind::Interstitial,
+                 Situation::Loaded,
+                 {Answer::ShowError},
+                 true,
+                 false},
+        ShowCase{"InterstitialNothingLoaded", Kind::Interstitial, Situation::NothingLoaded, {}, false, false},
+        ShowCase{"InterstitialAdsOff", Kind::Interstitial, Situation::AdsOff, {}, false, true},
+        ShowCase{"RewardThenClose",
+                 Kind::Rewarded,
+                 Situation::Loaded,
+                 {Answer::Reward, Answer::Close},
+                 true,
+                 true},
+        ShowCase{"RewardedClosedBeforeTheReward",
+                 Kind::Rewarded,
+                 Situation::Loaded,
+                 {Answer::Close, Answer::Reward},
+                 true,
+                 false},
+        ShowCase{"RewardedDisplayFails", Kind::Rewarded, Situation::Loaded, {Answer::ShowError}, true, false},
+        ShowCase{"RewardedNothingLoaded", Kind::Rewarded, Situation::NothingLoaded, {}, false, false},
+        ShowCase{"RewardedAdsOff", Kind::Rewarded, Situation::AdsOff, {}, false, false}),
     [](const auto& info) { return info.param.name; });
 
 // A caller that goes away while the advertisement is up must not leave the game paused.

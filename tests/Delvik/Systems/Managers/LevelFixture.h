@@ -37,7 +37,8 @@ public:
         Porthex::Modules::Analytics::AnalyticsArgs args;
         Engine::Json flushedFirstLaunch;
     };
-    explicit FlushAwareAnalytics(std::function<Engine::Json()> readFlushed) : _readFlushed(std::move(readFlushed)) {}
+    explicit FlushAwareAnalytics(std::function<Engine::Json()> readFlushed)
+        : _readFlushed(std::move(readFlushed)) {}
     std::vector<Sent> sent;
 
     Engine::Task<> Init() override { co_return; }
@@ -82,8 +83,10 @@ protected:
     }
 
     // Remote configuration (with `remote` values) and the review on a device scripted by `playReview`.
-    bool StartServices(Engine::Json remote = Engine::Json::object(), Engine::Json playReview = Engine::Json::object()) {
-        Sdk::Device::Profile::Set({{"firebase", {{"remote", std::move(remote)}}}, {"playReview", std::move(playReview)}});
+    bool StartServices(Engine::Json remote = Engine::Json::object(),
+                       Engine::Json playReview = Engine::Json::object()) {
+        Sdk::Device::Profile::Set(
+            {{"firebase", {{"remote", std::move(remote)}}}, {"playReview", std::move(playReview)}});
         RunStartupHook("FirebaseInit_Init");
         RunStartupHook("XRemoteConfig_Init");
         RunStartupHook("XAppReview_Init");

@@ -99,7 +99,8 @@ TEST_F(LevelManagerTest, AppliesTheLanguageFirstThenTheSwitchesAndFollowsLaterCh
 
     bool switchesUntouchedAtLanguage = false;
     Engine::ScopedSubscription languageChanged(Engine::Localization::OnLanguageChanged(), [&] {
-        switchesUntouchedAtLanguage = audio->IsSfxEnabled() && audio->IsMusicEnabled() && vibration->IsVibrationEnabled();
+        switchesUntouchedAtLanguage =
+            audio->IsSfxEnabled() && audio->IsMusicEnabled() && vibration->IsVibrationEnabled();
     });
     auto& level = StartedLevel();
     EXPECT_TRUE(switchesUntouchedAtLanguage);
@@ -135,10 +136,12 @@ TEST_F(LevelManagerTest, TheRendererGetsTheCurrentMapAtStartAndAfterEveryReset) 
 TEST_F(LevelManagerTest, AutosaveWritesTheThreeRecordsAndTheTeardownSavesOnceMoreAndFlushes) {
     ASSERT_TRUE(StartServices());
     auto& level = StartedLevel();
-    for (const char* key : {"map_state", "instruments_state", "player_state"}) EXPECT_TRUE(OnDisk(key).is_null()) << key;
+    for (const char* key : {"map_state", "instruments_state", "player_state"})
+        EXPECT_TRUE(OnDisk(key).is_null()) << key;
 
     PumpSeconds(20.5);
-    for (const char* key : {"map_state", "instruments_state", "player_state"}) EXPECT_FALSE(OnDisk(key).is_null()) << key;
+    for (const char* key : {"map_state", "instruments_state", "player_state"})
+        EXPECT_FALSE(OnDisk(key).is_null()) << key;
 
     level.PlayerService()->AddGold(1234);
     EXPECT_EQ(OnDisk("player_state").get<std::string>().find("1234"), std::string::npos);

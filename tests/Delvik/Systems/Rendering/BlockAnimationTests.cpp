@@ -48,7 +48,9 @@ protected:
     void Hit(const Cell& c, float health) {
         auto& s = map->At(c);
         s.health = health;
-        renderer().ReplaceBlock(c.depth, c.x, c.y, Delvik::Systems::Data::Loaders::BlocksLoader::LoadBlocks().Find(s.blockType), s);
+        renderer().ReplaceBlock(c.depth, c.x, c.y,
+                                Delvik::Systems::Data::Loaders::BlocksLoader::LoadBlocks().Find(s.blockType),
+                                s);
     }
     void Kill(const Cell& c) {
         map->At(c).isAlive = false;
@@ -67,7 +69,8 @@ TEST_F(BlockAnimationTest, PulseGrowsShrinksHoldsAndEndsWithTheMatrixAsItWas) {
     renderer().PulseBlock(c.depth, c.x, c.y, 1.2f, 0.2f);
     world.Step(5);  // the first step ran at the start: six steps of 1/60 s
     EXPECT_NEAR(ScaleOf(c), 1.2f, 1e-4f);
-    EXPECT_EQ(Delvik::Systems::Rendering::MatrixExtensions::GetPosition(MatrixOf(c)), glm::vec3(2.0f, 0.0f, 3.0f));
+    EXPECT_EQ(Delvik::Systems::Rendering::MatrixExtensions::GetPosition(MatrixOf(c)),
+              glm::vec3(2.0f, 0.0f, 3.0f));
     world.StepSeconds(0.1);
     EXPECT_NEAR(ScaleOf(c), 1.0f, 0.021f);
     world.StepSeconds(0.12);
@@ -124,7 +127,8 @@ TEST_F(BlockAnimationTest, HighlightDrawsTheBlockRedForItsDurationThenPutsItBack
     EXPECT_EQ(renderer().RenderBatches().size(), batches);
     EXPECT_EQ(BatchHolding(c)->Id, homeId);
     EXPECT_EQ(renderer().Batches().Find(c)->index, homeIndex);
-    EXPECT_EQ(MatrixOf(c), Delvik::Systems::Rendering::MatrixExtensions::TranslationScale({3.0f, -1.0f, 3.0f}));
+    EXPECT_EQ(MatrixOf(c),
+              Delvik::Systems::Rendering::MatrixExtensions::TranslationScale({3.0f, -1.0f, 3.0f}));
 
     renderer().HighlightBlock(c.depth, c.x, c.y, Red, 1.0f);  // ended: can flash again
     EXPECT_EQ(renderer().RenderBatches().size(), batches + 1);

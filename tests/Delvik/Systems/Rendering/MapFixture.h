@@ -1,11 +1,12 @@
 #pragma once
 // A small world for the map renderer: four block types with their own textures and templates in a
 // temporary assets folder, a camera looking straight down on the map, and the renderer at the origin.
+#include <fstream>
+#include "Delvik/Systems/Data/Loaders/BlocksLoader.h"
 #include "Delvik/Systems/Data/Models/MapState.h"
 #include "Delvik/Systems/Rendering/MapRenderer.h"
-#include "engine/Core/Scene.h"
-#include "Delvik/Systems/Data/Loaders/BlocksLoader.h"
 #include "engine/Core/Resources.h"
+#include "engine/Core/Scene.h"
 #include "engine/Core/Template.h"
 #include "engine/Physics/BoxCollider.h"
 #include "engine/Render/Camera.h"
@@ -14,7 +15,6 @@
 #include "engine/Render/MeshFilter.h"
 #include "engine/Render/MeshRenderer.h"
 #include "engine/Render/Texture.h"
-#include <fstream>
 
 #include <glm/glm.hpp>
 
@@ -35,7 +35,7 @@ public:
 
     // width x height x depth cells of `id`, alive, health 10 of 10.
     static std::shared_ptr<Delvik::Systems::Data::Models::MapState> MakeMap(int width, int height, int depth,
-                                                                           const std::string& id = "dirt");
+                                                                            const std::string& id = "dirt");
 
     Delvik::Systems::Rendering::MapRenderer& renderer() { return *_renderer; }
     Engine::SceneObject& cameraObject() { return *_camera; }
@@ -47,9 +47,6 @@ private:
     Engine::SceneObject* _camera = nullptr;
     Delvik::Systems::Rendering::MapRenderer* _renderer = nullptr;
 };
-
-
-
 
 namespace fixture_detail {
 
@@ -122,7 +119,8 @@ inline MapFixture::MapFixture(Engine::Scene& scene, const std::filesystem::path&
     // Straight down on the map, a 8 x 8 footprint filling the picture.
     _camera = &scene.CreateObject("Main Camera");
     _camera->transform().SetPosition(glm::vec3(3.5f, 20.0f, 3.5f));
-    _camera->transform().SetRotation(Engine::LookRotation(glm::vec3(0.0f, -1.0f, 0.0f), glm::vec3(0.0f, 0.0f, 1.0f)));
+    _camera->transform().SetRotation(
+        Engine::LookRotation(glm::vec3(0.0f, -1.0f, 0.0f), glm::vec3(0.0f, 0.0f, 1.0f)));
     auto* camera = _camera->AddComponent<Engine::Camera>();
     camera->orthographicSize = 8.0f;
     camera->farClipPlane = 200.0f;
@@ -138,13 +136,16 @@ inline MapFixture::~MapFixture() {
     Engine::Resources::SetRoot(_previousRoot);
 }
 
-inline std::shared_ptr<Delvik::Systems::Data::Models::MapState> MapFixture::MakeMap(int width, int height, int depth, const std::string& id) {
+inline std::shared_ptr<Delvik::Systems::Data::Models::MapState> MapFixture::MakeMap(int width, int height,
+                                                                                    int depth,
+                                                                                    const std::string& id) {
     auto map = std::make_shared<Delvik::Systems::Data::Models::MapState>();
     map->width = width;
     map->height = height;
     map->depth = depth;
     map->mainPrefab = "TestCube";
-    map->blockStates.assign(static_cast<std::size_t>(width * height * depth), Delvik::Systems::Data::Models::BlockState{id, true, 10.0f, 10.0f});
+    map->blockStates.assign(static_cast<std::size_t>(width * height * depth),
+                            Delvik::Systems::Data::Models::BlockState{id, true, 10.0f, 10.0f});
     return map;
 }
 

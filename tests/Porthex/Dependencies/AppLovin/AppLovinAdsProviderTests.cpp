@@ -41,31 +41,43 @@ TEST_F(AppLovinAdsProviderTest, EverySdkEventReachesTheFacadeOnTheMainThread) {
     const AdInfo bannerInfo{"unit-9", "BANNER", "AdMob", "", 0.001};
     const std::vector<SdkEventRow> rows = {
         {"interstitial loaded", [] { I::OnAdLoadedEvent.Raise("u", Info); }, {"Interstitial.OnLoaded"}},
-        {"interstitial load failed", [] { I::OnAdLoadFailedEvent.Raise("u", Failure); },
+        {"interstitial load failed",
+         [] { I::OnAdLoadFailedEvent.Raise("u", Failure); },
          {"Interstitial.OnLoadFailed(boom,-7)"}},
         {"interstitial displayed", [] { I::OnAdDisplayedEvent.Raise("u", Info); }, {"Interstitial.OnShow"}},
         {"interstitial clicked", [] { I::OnAdClickedEvent.Raise("u", Info); }, {"Interstitial.OnClicked"}},
         {"interstitial hidden", [] { I::OnAdHiddenEvent.Raise("u", Info); }, {"Interstitial.OnClose"}},
-        {"interstitial display failed", [] { I::OnAdDisplayFailedEvent.Raise("u", Failure, Info); },
+        {"interstitial display failed",
+         [] { I::OnAdDisplayFailedEvent.Raise("u", Failure, Info); },
          {"Interstitial.OnShowError", "Interstitial.OnLoadFailed(boom,-7)"}},
-        {"interstitial revenue", [] { I::OnAdRevenuePaidEvent.Raise("u", Info); },
+        {"interstitial revenue",
+         [] { I::OnAdRevenuePaidEvent.Raise("u", Info); },
          {"Interstitial.OnAdRevenue(0.25,Mintegral,unit-7,INTER,USD)"}},
         {"rewarded loaded", [] { R::OnAdLoadedEvent.Raise("u", Info); }, {"Rewarded.OnLoaded"}},
-        {"rewarded load failed", [] { R::OnAdLoadFailedEvent.Raise("u", Failure); },
+        {"rewarded load failed",
+         [] { R::OnAdLoadFailedEvent.Raise("u", Failure); },
          {"Rewarded.OnLoadFailed(boom,-7)"}},
         {"rewarded displayed", [] { R::OnAdDisplayedEvent.Raise("u", Info); }, {"Rewarded.OnShow"}},
         {"rewarded clicked", [] { R::OnAdClickedEvent.Raise("u", Info); }, {"Rewarded.OnClicked"}},
         {"rewarded hidden", [] { R::OnAdHiddenEvent.Raise("u", Info); }, {"Rewarded.OnClose"}},
-        {"rewarded display failed", [] { R::OnAdDisplayFailedEvent.Raise("u", Failure, Info); },
+        {"rewarded display failed",
+         [] { R::OnAdDisplayFailedEvent.Raise("u", Failure, Info); },
          {"Rewarded.OnShowError", "Rewarded.OnLoadFailed(boom,-7)"}},
-        {"rewarded reward", [] { R::OnAdReceivedRewardEvent.Raise("u", Reward{"gems", 5}, Info); },
+        {"rewarded reward",
+         [] {
+             R::OnAdReceivedRewardEvent.Raise("u", Reward{"gems", 5}, Info);
+         },
          {"Rewarded.OnReceivedReward"}},
-        {"rewarded revenue", [=] { R::OnAdRevenuePaidEvent.Raise("u", rewardedInfo); },
+        {"rewarded revenue",
+         [=] { R::OnAdRevenuePaidEvent.Raise("u", rewardedInfo); },
          {"Rewarded.OnAdRevenue(1.5,Unity,unit-8,REWARDED,USD)"}},
         {"banner loaded", [] { B::OnAdLoadedEvent.Raise("u", Info); }, {"Banner.OnLoaded"}},
-        {"banner load failed", [] { B::OnAdLoadFailedEvent.Raise("u", Failure); }, {"Banner.OnLoadFailed(boom,-7)"}},
+        {"banner load failed",
+         [] { B::OnAdLoadFailedEvent.Raise("u", Failure); },
+         {"Banner.OnLoadFailed(boom,-7)"}},
         {"banner clicked", [] { B::OnAdClickedEvent.Raise("u", Info); }, {"Banner.OnClicked"}},
-        {"banner revenue", [=] { B::OnAdRevenuePaidEvent.Raise("u", bannerInfo); },
+        {"banner revenue",
+         [=] { B::OnAdRevenuePaidEvent.Raise("u", bannerInfo); },
          {"Banner.OnAdRevenue(0.001,AdMob,unit-9,BANNER,USD)"}},
         // The SDK banner opening full screen only moves the flag.
         {"banner expanded", [] { B::OnAdExpandedEvent.Raise("u", Info); }, {}},
@@ -108,11 +120,13 @@ TEST_F(AppLovinAdsProviderTest, RewardThenCloseGrantsOnlyTheRewardAndReloads) {
         [&] { heard.push_back("onShowError"); });
     ASSERT_TRUE(PumpUntil([&] { return record.lines.size() >= 5; }));
     EXPECT_THAT(heard, ElementsAre("onRewarded"));
-    EXPECT_THAT(record.lines, ElementsAre("Rewarded.OnShow",
-                                          "Rewarded.OnAdRevenue(0.5,Vungle,rewarded-unit-placeholder,REWARDED,USD)",
-                                          "Rewarded.OnReceivedReward", "Rewarded.OnClose", "Rewarded.OnLoaded"));
+    EXPECT_THAT(record.lines,
+                ElementsAre("Rewarded.OnShow",
+                            "Rewarded.OnAdRevenue(0.5,Vungle,rewarded-unit-placeholder,REWARDED,USD)",
+                            "Rewarded.OnReceivedReward", "Rewarded.OnClose", "Rewarded.OnLoaded"));
     // The first load at start-up, then the reload that the close asked for.
-    EXPECT_THAT(SdkCalls("LoadRewardedAd"), ElementsAre("rewarded-unit-placeholder", "rewarded-unit-placeholder"));
+    EXPECT_THAT(SdkCalls("LoadRewardedAd"),
+                ElementsAre("rewarded-unit-placeholder", "rewarded-unit-placeholder"));
     EXPECT_TRUE(XAds::Rewarded::IsReady());
 }
 
@@ -124,8 +138,8 @@ TEST_F(AppLovinAdsProviderTest, DisplayFailureEndsTheRequestAndReloadsAfterTheRe
     XAds::Interstitial::Show(std::nullopt, {}, [&] { ++errors; });
     Pump(2);
     EXPECT_EQ(errors, 1);
-    EXPECT_THAT(record.lines,
-                ElementsAre("Interstitial.OnShowError", "Interstitial.OnLoadFailed(Ad failed to display,-23)"));
+    EXPECT_THAT(record.lines, ElementsAre("Interstitial.OnShowError",
+                                          "Interstitial.OnLoadFailed(Ad failed to display,-23)"));
     // The retry waits 2 s of unscaled time after the first failure in a row.
     EXPECT_EQ(SdkCalls("LoadInterstitial").size(), 1u);
     world.StepSeconds(1.9);
@@ -152,7 +166,8 @@ TEST_F(AppLovinAdsProviderTest, MissingUnitIdsReachTheSdkAsEmptyText) {
     const auto previousRoot = Engine::Resources::Root();
     Testing::TempFolder root;
     std::filesystem::create_directories(root.path() / "Resources" / "Porthex");
-    std::ofstream(root.path() / "Resources" / "Porthex" / "PorthexConfig.json") << R"({"AppMetricaApiKey": "k"})";
+    std::ofstream(root.path() / "Resources" / "Porthex" / "PorthexConfig.json")
+        << R"({"AppMetricaApiKey": "k"})";
     Engine::Resources::SetRoot(root.path());
     Porthex::Core::Runtime::Configs::PorthexConfig::ResetForTests();
     StartProvider();

@@ -52,10 +52,14 @@ std::vector<std::string> PluginCalls() {
         std::string text = call.method + "(";
         for (std::size_t i = 0; i < call.args.size(); ++i) {
             if (i) text += ",";
-            if (auto* s = std::get_if<std::string>(&call.args[i])) text += '"' + *s + '"';
-            else if (auto* b = std::get_if<bool>(&call.args[i])) text += *b ? "true" : "false";
-            else if (auto* n = std::get_if<std::int32_t>(&call.args[i])) text += std::to_string(*n);
-            else text += Sdk::Android::DescribeValue(call.args[i]);
+            if (auto* s = std::get_if<std::string>(&call.args[i]))
+                text += '"' + *s + '"';
+            else if (auto* b = std::get_if<bool>(&call.args[i]))
+                text += *b ? "true" : "false";
+            else if (auto* n = std::get_if<std::int32_t>(&call.args[i]))
+                text += std::to_string(*n);
+            else
+                text += Sdk::Android::DescribeValue(call.args[i]);
         }
         out.push_back(text + ")");
     }
@@ -65,7 +69,8 @@ std::vector<std::string> PluginCalls() {
 // The callback object the banner handed to the plug-in.
 std::shared_ptr<AndroidJavaProxy> PluginCallback() {
     for (const auto& call : BannerPlugin::Calls()) {
-        if (call.method == "setupCallback") return std::get<std::shared_ptr<AndroidJavaProxy>>(call.args.at(0));
+        if (call.method == "setupCallback")
+            return std::get<std::shared_ptr<AndroidJavaProxy>>(call.args.at(0));
     }
     return nullptr;
 }
@@ -123,9 +128,11 @@ TEST_F(AppLovinBannerTest, PluginCallbacksByMethodNameReachTheSinkOnTheMainThrea
         {"onBannerHide", {std::string("unit-b")}, {}},
         {"onBannerLoaded", {std::string("unit-b")}, {"OnLoaded"}},
         {"onBannerClicked", {std::string("another-unit")}, {"OnClicked"}},
-        {"onBannerFailedLoad", {std::string("unit-b"), std::string("no fill"), std::int32_t{204}},
+        {"onBannerFailedLoad",
+         {std::string("unit-b"), std::string("no fill"), std::int32_t{204}},
          {"OnLoadFailed(no fill,204)"}},
-        {"onAdRevenue", {std::string("unit-r"), 0.0042, std::string("Pangle")},
+        {"onAdRevenue",
+         {std::string("unit-r"), 0.0042, std::string("Pangle")},
          {"OnAdRevenue(0.0042,Pangle,unit-r,banner,USD)"}},
         {"onAdExpanded", {std::int32_t{720}, std::int32_t{150}}, {"OnExpanded(150)"}},
         {"onAdCollapsed", {}, {"OnCollapsed"}},
@@ -223,8 +230,9 @@ TEST_F(AppLovinBannerTest, AShownBannerExpandsAndPaysThroughThePlugin) {
     Testing::AdsEventRecord record;
     XAds::Banner::Show();
     ASSERT_TRUE(PumpUntil([] { return XAds::Banner::IsExpanded(); }));
-    EXPECT_THAT(record.lines, ElementsAre("Banner.OnAdRevenue(0.002,AppLovin,banner-unit-placeholder,banner,USD)",
-                                          "Banner.OnExpanded(96)"));
+    EXPECT_THAT(record.lines,
+                ElementsAre("Banner.OnAdRevenue(0.002,AppLovin,banner-unit-placeholder,banner,USD)",
+                            "Banner.OnExpanded(96)"));
     EXPECT_THAT(PluginCalls(), testing::Contains("startAutoRefresh()"));
 
     record.lines.clear();

@@ -85,7 +85,8 @@ protected:
         std::ifstream file(Sdk::AppLovinMax::MaxSdk::LogFile());
         for (std::string text; std::getline(file, text);) {
             const auto line = Engine::Json::parse(text, nullptr, false);
-            if (line.is_object() && line.value("call", "") == call) units.push_back(line.value("adUnitId", ""));
+            if (line.is_object() && line.value("call", "") == call)
+                units.push_back(line.value("adUnitId", ""));
         }
         return units;
     }

@@ -36,7 +36,14 @@ TEST(BannerCanvasOffsetConversion, FollowsTheScalersRules) {
     const glm::vec2 ref{400, 800};
     const ConversionRow rows[] = {
         {"no scaler", std::nullopt, ref, 0, 0, {540, 960}, 96, 150},
-        {"constant pixel size ignores its scale factor", Mode::ConstantPixelSize, ref, 0, 0, {540, 960}, 96, 150},
+        {"constant pixel size ignores its scale factor",
+         Mode::ConstantPixelSize,
+         ref,
+         0,
+         0,
+         {540, 960},
+         96,
+         150},
         {"physical size at 320 dpi", Mode::ConstantPhysicalSize, ref, 0, 0, {540, 960}, 320, 75},
         {"physical size with no dpi", Mode::ConstantPhysicalSize, ref, 0, 0, {540, 960}, 0, 150},
         {"half-size screen, width", Mode::ScaleWithScreenSize, ref, 0, 0, {200, 400}, 96, 300},
@@ -63,7 +70,8 @@ TEST(BannerCanvasOffsetConversion, FollowsTheScalersRules) {
         scaler.referenceResolution = row.reference;
         scaler.screenMatchMode = static_cast<Match>(row.match);
         scaler.matchWidthOrHeight = row.weight;
-        const auto got = BannerCanvasOffset::Convert(150.0f, row.mode ? &scaler : nullptr, row.screen, row.dpi);
+        const auto got =
+            BannerCanvasOffset::Convert(150.0f, row.mode ? &scaler : nullptr, row.screen, row.dpi);
         ASSERT_EQ(got.has_value(), row.expected.has_value());
         if (got) {
             EXPECT_NEAR(*got, *row.expected, 1e-3f);
@@ -87,7 +95,9 @@ protected:
         rect->Stretch();
         contentObject = &content;
     }
-    void TearDown() override { Engine::Screen::SetSize(Engine::Screen::DefaultWidth, Engine::Screen::DefaultHeight); }
+    void TearDown() override {
+        Engine::Screen::SetSize(Engine::Screen::DefaultWidth, Engine::Screen::DefaultHeight);
+    }
 
     BannerCanvasOffset* AddOffset() { return contentObject->AddComponent<BannerCanvasOffset>(); }
 

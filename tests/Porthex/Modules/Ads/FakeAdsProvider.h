@@ -79,8 +79,10 @@ public:
 
     // Completes when Finish() is called, unless `instant`.
     Engine::Task<> Init() override {
-        if (instant) _built = true;
-        else co_await _initDone.GetTask();
+        if (instant)
+            _built = true;
+        else
+            co_await _initDone.GetTask();
     }
     void Finish() {
         _built = true;
@@ -88,8 +90,12 @@ public:
     }
 
     std::shared_ptr<Porthex::Modules::Ads::IBanner> GetBanner() override { return _built ? banner : nullptr; }
-    std::shared_ptr<Porthex::Modules::Ads::IInterstitial> GetInterstitial() override { return _built ? interstitial : nullptr; }
-    std::shared_ptr<Porthex::Modules::Ads::IRewarded> GetRewarded() override { return _built ? rewarded : nullptr; }
+    std::shared_ptr<Porthex::Modules::Ads::IInterstitial> GetInterstitial() override {
+        return _built ? interstitial : nullptr;
+    }
+    std::shared_ptr<Porthex::Modules::Ads::IRewarded> GetRewarded() override {
+        return _built ? rewarded : nullptr;
+    }
 
     bool instant = true;
     std::shared_ptr<Journal> journal;

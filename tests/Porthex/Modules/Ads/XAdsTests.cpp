@@ -21,7 +21,9 @@ using Testing::FakeAdsProvider;
 
 enum class Kind { Interstitial, Rewarded };
 
-const char* Name(Kind kind) { return kind == Kind::Interstitial ? "interstitial" : "rewarded"; }
+const char* Name(Kind kind) {
+    return kind == Kind::Interstitial ? "interstitial" : "rewarded";
+}
 
 class AdsTest : public Testing::WorldTest {
 protected:
@@ -51,9 +53,13 @@ protected:
 
     // A show request whose callbacks write "<tag>.onClose" ... to the journal.
     void Show(Kind kind, std::optional<AdPlace> place = std::nullopt, const std::string& tag = "request") {
-        auto note = [this, tag](const char* what) { return [this, line = tag + "." + what] { journal->push_back(line); }; };
-        if (kind == Kind::Interstitial) XAds::Interstitial::Show(place, note("onClose"), note("onShowError"));
-        else XAds::Rewarded::Show(place, note("onRewarded"), note("onClose"), note("onShowError"));
+        auto note = [this, tag](const char* what) {
+            return [this, line = tag + "." + what] { journal->push_back(line); };
+        };
+        if (kind == Kind::Interstitial)
+            XAds::Interstitial::Show(place, note("onClose"), note("onShowError"));
+        else
+            XAds::Rewarded::Show(place, note("onRewarded"), note("onClose"), note("onShowError"));
     }
 
     // The journal after the last entry equal to `marker`.
@@ -70,12 +76,16 @@ protected:
         return kind == Kind::Interstitial ? provider->interstitial->loadTimes : provider->rewarded->loadTimes;
     }
     void Fail(Kind kind) {
-        if (kind == Kind::Interstitial) provider->interstitial->callbacks->OnLoadFailed("no fill", 204);
-        else provider->rewarded->callbacks->OnLoadFailed("no fill", 204);
+        if (kind == Kind::Interstitial)
+            provider->interstitial->callbacks->OnLoadFailed("no fill", 204);
+        else
+            provider->rewarded->callbacks->OnLoadFailed("no fill", 204);
     }
     void Loaded(Kind kind) {
-        if (kind == Kind::Interstitial) provider->interstitial->callbacks->OnLoaded();
-        else provider->rewarded->callbacks->OnLoaded();
+        if (kind == Kind::Interstitial)
+            provider->interstitial->callbacks->OnLoaded();
+        else
+            provider->rewarded->callbacks->OnLoaded();
     }
 
     std::shared_ptr<FakeAdsProvider> provider;
@@ -152,22 +162,47 @@ TEST_P(AdsShowScriptTest, RequestHearsOnlyTheFirstOutcomeInOrder) {
 INSTANTIATE_TEST_SUITE_P(
     Sequences, AdsShowScriptTest,
     testing::Values(
-        ShowScript{"RewardThenClose", Kind::Rewarded, {Step::Reward, Step::Close},
-                   {"Rewarded.OnReceivedReward", "request.onRewarded", "rewarded.Load", "Rewarded.OnClose"}, false},
-        ShowScript{"CloseThenReward", Kind::Rewarded, {Step::Close, Step::Reward},
-                   {"rewarded.Load", "Rewarded.OnClose", "request.onClose", "Rewarded.OnReceivedReward"}, false},
-        ShowScript{"ShowErrorThenClose", Kind::Rewarded, {Step::ShowError, Step::Close},
-                   {"Rewarded.OnShowError", "request.onShowError", "rewarded.Load", "Rewarded.OnClose"}, false},
-        ShowScript{"RewardedDisplayFailure", Kind::Rewarded, {Step::DisplayFailure},
-                   {"Rewarded.OnShowError", "request.onShowError", "Rewarded.OnLoadFailed"}, true},
-        ShowScript{"InterstitialClose", Kind::Interstitial, {Step::Close},
-                   {"interstitial.Load", "Interstitial.OnClose", "request.onClose"}, false},
-        ShowScript{"InterstitialDisplayFailure", Kind::Interstitial, {Step::DisplayFailure},
-                   {"Interstitial.OnShowError", "request.onShowError", "Interstitial.OnLoadFailed"}, true}),
+        ShowScript{"RewardThenClose",
+                   Kind::Rewarded,
+                   {Step::Reward, Step::Close},
+                   {"Rewarded.OnReceivedReward", "request.onRewarded", "rewarded.Load", "Rewarded.OnClose"},
+                   false},
+        ShowScript{"CloseThenReward",
+                   Kind::Rewarded,
+                   {Step::Close, Step::Reward},
+                   {"rewarded.Load", "Rewarded.OnClose", "request.onClose", "Rewarded.OnReceivedReward"},
+                   false},
+        ShowScript{"ShowErrorThenClose",
+                   Kind::Rewarded,
+                   {Step::ShowError, Step::Close},
+                   {"Rewarded.OnShowError", "request.onShowError", "rewarded.Load", "Rewarded.OnClose"},
+                   false},
+        ShowScript{"RewardedDisplayFailure",
+                   Kind::Rewarded,
+                   {Step::DisplayFailure},
+                   {"Rewarded.OnShowError", "request.onShowError", "Rewarded.OnLoadFailed"},
+                   true},
+        ShowScript{"InterstitialClose",
+                   Kind::Interstitial,
+                   {Step::Close},
+                   {"interstitial.Load", "Interstitial.OnClose", "request.onClose"},
+                   false},
+        ShowScript{"InterstitialDisplayFailure",
+                   Kind::Interstitial,
+                   {Step::DisplayFailure},
+                   {"Interstitial.OnShowError", "request.onShowError", "Interstitial.OnLoadFailed"},
+                   true}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // Requests the facade cannot serve end at once through their own callback, with no show and no load.
-enum class Situation { NoProvider, ProviderNotReady, NothingLoaded, PlaceNotRegistered, PlaceWithoutList, AdsOff };
+enum class Situation {
+    NoProvider,
+    ProviderNotReady,
+    NothingLoaded,
+    PlaceNotRegistered,
+    PlaceWithoutList,
+    AdsOff
+};
 
 struct Refusal {
     const char* name;
@@ -183,8 +218,12 @@ TEST_P(AdsRefusalTest, AnswersAtOnceThroughItsOwnCallback) {
     const auto& row = GetParam();
     std::optional<AdPlace> place;
     switch (row.situation) {
-        case Situation::NoProvider: break;
-        case Situation::ProviderNotReady: provider->instant = false; Start(); break;
+        case Situation::NoProvider:
+            break;
+        case Situation::ProviderNotReady:
+            provider->instant = false;
+            Start();
+            break;
         case Situation::NothingLoaded:
             Start();
             provider->interstitial->ready = provider->rewarded->ready = false;
@@ -194,8 +233,14 @@ TEST_P(AdsRefusalTest, AnswersAtOnceThroughItsOwnCallback) {
             XAds::AdPlaces = std::vector{AdPlace("menu")};
             place = AdPlace("shop");
             break;
-        case Situation::PlaceWithoutList: Start(); place = AdPlace("menu"); break;
-        case Situation::AdsOff: Start(); XAds::AdsEnabled = false; break;
+        case Situation::PlaceWithoutList:
+            Start();
+            place = AdPlace("menu");
+            break;
+        case Situation::AdsOff:
+            Start();
+            XAds::AdsEnabled = false;
+            break;
     }
     const auto loadsBefore = LoadTimes(row.kind).size();
     journal->clear();
@@ -209,18 +254,28 @@ TEST_P(AdsRefusalTest, AnswersAtOnceThroughItsOwnCallback) {
 
 INSTANTIATE_TEST_SUITE_P(
     Situations, AdsRefusalTest,
-    testing::Values(
-        Refusal{"RewardedNoProvider", Situation::NoProvider, Kind::Rewarded, "onShowError", "Rewarded.OnShowError"},
-        Refusal{"RewardedNotReady", Situation::ProviderNotReady, Kind::Rewarded, "onShowError", "Rewarded.OnShowError"},
-        Refusal{"RewardedNothingLoaded", Situation::NothingLoaded, Kind::Rewarded, "onShowError", "Rewarded.OnShowError"},
-        Refusal{"RewardedPlaceNotRegistered", Situation::PlaceNotRegistered, Kind::Rewarded, "onShowError", "Rewarded.OnShowError"},
-        Refusal{"RewardedPlaceWithoutList", Situation::PlaceWithoutList, Kind::Rewarded, "onShowError", "Rewarded.OnShowError"},
-        Refusal{"RewardedAdsOff", Situation::AdsOff, Kind::Rewarded, "onClose", "Rewarded.OnClose"},
-        Refusal{"InterstitialNoProvider", Situation::NoProvider, Kind::Interstitial, "onShowError", "Interstitial.OnShowError"},
-        Refusal{"InterstitialNotReady", Situation::ProviderNotReady, Kind::Interstitial, "onShowError", "Interstitial.OnShowError"},
-        Refusal{"InterstitialNothingLoaded", Situation::NothingLoaded, Kind::Interstitial, "onShowError", "Interstitial.OnShowError"},
-        Refusal{"InterstitialPlaceNotRegistered", Situation::PlaceNotRegistered, Kind::Interstitial, "onShowError", "Interstitial.OnShowError"},
-        Refusal{"InterstitialAdsOff", Situation::AdsOff, Kind::Interstitial, "onClose", "Interstitial.OnClose"}),
+    testing::Values(Refusal{"RewardedNoProvider", Situation::NoProvider, Kind::Rewarded, "onShowError",
+                            "Rewarded.OnShowError"},
+                    Refusal{"RewardedNotReady", Situation::ProviderNotReady, Kind::Rewarded, "onShowError",
+                            "Rewarded.OnShowError"},
+                    Refusal{"RewardedNothingLoaded", Situation::NothingLoaded, Kind::Rewarded, "onShowError",
+                            "Rewarded.OnShowError"},
+                    Refusal{"RewardedPlaceNotRegistered", Situation::PlaceNotRegistered, Kind::Rewarded,
+                            "onShowError", "Rewarded.OnShowError"},
+                    Refusal{"RewardedPlaceWithoutList", Situation::PlaceWithoutList, Kind::Rewarded,
+                            "onShowError", "Rewarded.OnShowError"},
+                    Refusal{"RewardedAdsOff", Situation::AdsOff, Kind::Rewarded, "onClose",
+                            "Rewarded.OnClose"},
+                    Refusal{"InterstitialNoProvider", Situation::NoProvider, Kind::Interstitial,
+                            "onShowError", "Interstitial.OnShowError"},
+                    Refusal{"InterstitialNotReady", Situation::ProviderNotReady, Kind::Interstitial,
+                            "onShowError", "Interstitial.OnShowError"},
+                    Refusal{"InterstitialNothingLoaded", Situation::NothingLoaded, Kind::Interstitial,
+                            "onShowError", "Interstitial.OnShowError"},
+                    Refusal{"InterstitialPlaceNotRegistered", Situation::PlaceNotRegistered,
+                            Kind::Interstitial, "onShowError", "Interstitial.OnShowError"},
+                    Refusal{"InterstitialAdsOff", Situation::AdsOff, Kind::Interstitial, "onClose",
+                            "Interstitial.OnClose"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(AdsTest, RegisteredPlaceIsShown) {
@@ -258,15 +313,17 @@ TEST_P(AdsBackOffTest, RetryWaitsGrowInUnscaledSeconds) {
     EXPECT_THAT(delays, ElementsAreArray(row.delays));
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Runs, AdsBackOffTest,
-    testing::Combine(
-        testing::Values(Kind::Interstitial, Kind::Rewarded),
-        testing::Values(BackOff{"FourFailuresSuccessFailure", {false, false, false, false, true, false}, {2, 4, 8, 16, 2}},
-                        BackOff{"EightFailures", std::vector<bool>(8, false), {2, 4, 8, 16, 32, 64, 64, 64}})),
-    [](const auto& info) {
-        return std::string(Name(std::get<0>(info.param))) + std::get<1>(info.param).name;
-    });
+INSTANTIATE_TEST_SUITE_P(Runs, AdsBackOffTest,
+                         testing::Combine(testing::Values(Kind::Interstitial, Kind::Rewarded),
+                                          testing::Values(BackOff{"FourFailuresSuccessFailure",
+                                                                  {false, false, false, false, true, false},
+                                                                  {2, 4, 8, 16, 2}},
+                                                          BackOff{"EightFailures",
+                                                                  std::vector<bool>(8, false),
+                                                                  {2, 4, 8, 16, 32, 64, 64, 64}})),
+                         [](const auto& info) {
+                             return std::string(Name(std::get<0>(info.param))) + std::get<1>(info.param).name;
+                         });
 
 TEST_F(AdsTest, RetryWaitingWhileAdsAreTurnedOffRequestsNothing) {
     Start();
@@ -311,7 +368,8 @@ TEST_F(AdsTest, LoadRequestsMadeBeforeOneResultAllHearItOnce) {
     const auto handlers = XAds::Rewarded::OnLoadFailed.HandlerCount();
     provider->rewarded->callbacks->OnLoaded();
     EXPECT_EQ(loaded, 2);
-    EXPECT_EQ(XAds::Rewarded::OnLoadFailed.HandlerCount(), handlers - 3) << "both pairs and the start-up pair are gone";
+    EXPECT_EQ(XAds::Rewarded::OnLoadFailed.HandlerCount(), handlers - 3)
+        << "both pairs and the start-up pair are gone";
     provider->rewarded->callbacks->OnLoaded();
     provider->rewarded->callbacks->OnLoadFailed("late", 1);
     EXPECT_EQ(loaded, 2);

@@ -91,7 +91,9 @@ protected:
         StartAll();
     }
 
-    std::vector<OrderedJson> AppMetricaLines() const { return ReadLines(Sdk::AppMetrica::AppMetrica::LogFile()); }
+    std::vector<OrderedJson> AppMetricaLines() const {
+        return ReadLines(Sdk::AppMetrica::AppMetrica::LogFile());
+    }
     std::vector<OrderedJson> FirebaseLines() const { return ReadLines(Sdk::Firebase::Analytics::LogFile()); }
 
 private:
@@ -123,29 +125,37 @@ TEST_F(AnalyticsTest, SampleSessionReachesBothServicesInOrder) {
     const auto impression = OrderedJson::parse(R"([{"name":"ad_platform","string":"AppLovin"},
         {"name":"ad_source","string":"AdMob"},{"name":"ad_unit_name","string":"inter-unit"},
         {"name":"ad_format","string":"INTER"},{"name":"value","double":0.0125},{"name":"currency","string":"USD"}])");
-    EXPECT_THAT(AppMetricaLines(),
-                ElementsAre(OrderedJson::parse(R"({"call":"activate","api_key_set":true,"first_activation_as_update":false})"),
-                            OrderedJson::parse(R"({"call":"report_event","name":"First_Open"})"),
-                            OrderedJson::parse(R"({"call":"report_event","name":"Session_Start"})"),
-                            OrderedJson::parse(R"({"call":"report_event","name":"Reward_Show","parameters":{"type":"shovel_boost"}})"),
-                            OrderedJson::parse(R"({"call":"report_event","name":"Level_Finished","parameters":{"id":3}})"),
-                            OrderedJson::parse(R"({"call":"report_user_profile","attributes":{"tier":"gold"}})"),
-                            OrderedJson::parse(R"({"call":"report_event","name":"Inter_Show"})"),
-                            OrderedJson::parse(R"({"call":"report_ad_revenue","revenue":0.0125,"currency":"USD",
+    EXPECT_THAT(
+        AppMetricaLines(),
+        ElementsAre(
+            OrderedJson::parse(
+                R"({"call":"activate","api_key_set":true,"first_activation_as_update":false})"),
+            OrderedJson::parse(R"({"call":"report_event","name":"First_Open"})"),
+            OrderedJson::parse(R"({"call":"report_event","name":"Session_Start"})"),
+            OrderedJson::parse(
+                R"({"call":"report_event","name":"Reward_Show","parameters":{"type":"shovel_boost"}})"),
+            OrderedJson::parse(R"({"call":"report_event","name":"Level_Finished","parameters":{"id":3}})"),
+            OrderedJson::parse(R"({"call":"report_user_profile","attributes":{"tier":"gold"}})"),
+            OrderedJson::parse(R"({"call":"report_event","name":"Inter_Show"})"),
+            OrderedJson::parse(R"({"call":"report_ad_revenue","revenue":0.0125,"currency":"USD",
                                 "ad_network":"AdMob","ad_type":"INTERSTITIAL","ad_unit_name":"inter-unit"})"),
-                            OrderedJson::parse(R"({"call":"report_ad_revenue","revenue":0.002,"currency":"USD",
+            OrderedJson::parse(R"({"call":"report_ad_revenue","revenue":0.002,"currency":"USD",
                                 "ad_network":"Mintegral","ad_type":"OTHER","ad_unit_name":"banner-unit"})")));
     const auto bannerLines = FirebaseLines();
-    EXPECT_THAT(bannerLines,
-                ElementsAre(OrderedJson::parse(R"({"call":"log_event","name":"First_Open"})"),
-                            OrderedJson::parse(R"({"call":"log_event","name":"Session_Start","parameters":[]})"),
-                            OrderedJson::parse(R"({"call":"log_event","name":"Reward_Show","parameters":[{"name":"type","string":"shovel_boost"}]})"),
-                            OrderedJson::parse(R"({"call":"log_event","name":"Level_Finished","parameters":[{"name":"id","string":"3"}]})"),
-                            OrderedJson::parse(R"({"call":"set_user_property","name":"tier","value":"gold"})"),
-                            OrderedJson::parse(R"({"call":"log_event","name":"Inter_Show"})"),
-                            OrderedJson{{"call", "log_event"}, {"name", "ad_impression"}, {"parameters", impression}},
-                            OrderedJson{{"call", "log_event"}, {"name", "uac_revenue"}, {"parameters", impression}},
-                            testing::_, testing::_));  // the banner's pair
+    EXPECT_THAT(
+        bannerLines,
+        ElementsAre(
+            OrderedJson::parse(R"({"call":"log_event","name":"First_Open"})"),
+            OrderedJson::parse(R"({"call":"log_event","name":"Session_Start","parameters":[]})"),
+            OrderedJson::parse(
+                R"({"call":"log_event","name":"Reward_Show","parameters":[{"name":"type","string":"shovel_boost"}]})"),
+            OrderedJson::parse(
+                R"({"call":"log_event","name":"Level_Finished","parameters":[{"name":"id","string":"3"}]})"),
+            OrderedJson::parse(R"({"call":"set_user_property","name":"tier","value":"gold"})"),
+            OrderedJson::parse(R"({"call":"log_event","name":"Inter_Show"})"),
+            OrderedJson{{"call", "log_event"}, {"name", "ad_impression"}, {"parameters", impression}},
+            OrderedJson{{"call", "log_event"}, {"name", "uac_revenue"}, {"parameters", impression}},
+            testing::_, testing::_));  // the banner's pair
 
     const auto secret = "k-SECRET-42";
     EXPECT_EQ(ReadText(Sdk::AppMetrica::AppMetrica::LogFile()).find(secret), std::string::npos);
@@ -220,8 +230,8 @@ TEST_F(AnalyticsTest, OneFailingProviderCostsTheOtherNothing) {
     ASSERT_TRUE(XAnalytics::IsInitialized());
     XAnalytics::Send("boom");
     XAnalytics::Send("c");
-    EXPECT_THAT(journal, ElementsAre("first:a", "second:a", "second:boom+1", "first:b+0", "second:b+0", "first:p=v",
-                                     "second:p=v", "second:boom", "first:c", "second:c"));
+    EXPECT_THAT(journal, ElementsAre("first:a", "second:a", "second:boom+1", "first:b+0", "second:b+0",
+                                     "first:p=v", "second:p=v", "second:boom", "first:c", "second:c"));
     EXPECT_EQ(world.log().CountContaining(Engine::LogLevel::Error, "back-end down"), 2);
 }
 

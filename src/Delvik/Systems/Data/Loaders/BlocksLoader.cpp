@@ -20,7 +20,8 @@ BlockTypeTable& BlockTypes() {
     return table;
 }
 AssetCache<std::shared_ptr<Engine::Texture>>& BlockTextures() {
-    static AssetCache<std::shared_ptr<Engine::Texture>> cache(BlocksLoader::TexturesPath, &Engine::Texture::Load);
+    static AssetCache<std::shared_ptr<Engine::Texture>> cache(BlocksLoader::TexturesPath,
+                                                              &Engine::Texture::Load);
     return cache;
 }
 AssetCache<const Engine::Template*>& BlockPrefabs() {
@@ -28,7 +29,8 @@ AssetCache<const Engine::Template*>& BlockPrefabs() {
     return cache;
 }
 AssetCache<std::shared_ptr<Engine::AudioClip>>& BlockSfx() {
-    static AssetCache<std::shared_ptr<Engine::AudioClip>> cache(BlocksLoader::SfxPath, &Engine::AudioClip::Load);
+    static AssetCache<std::shared_ptr<Engine::AudioClip>> cache(BlocksLoader::SfxPath,
+                                                                &Engine::AudioClip::Load);
     return cache;
 }
 std::unordered_map<std::string, std::shared_ptr<Engine::Sprite>>& BlockIcons() {
@@ -59,9 +61,15 @@ std::vector<BlockPrefab> BlocksLoader::LoadAdditionalPrefabs() {
     return prefabs;
 }
 
-std::shared_ptr<Engine::Texture> BlocksLoader::GetTexture(std::string_view name) { return BlockTextures().Get(name); }
-const Engine::Template* BlocksLoader::GetPrefab(std::string_view name) { return BlockPrefabs().Get(name); }
-std::shared_ptr<Engine::AudioClip> BlocksLoader::GetSfx(std::string_view name) { return BlockSfx().Get(name); }
+std::shared_ptr<Engine::Texture> BlocksLoader::GetTexture(std::string_view name) {
+    return BlockTextures().Get(name);
+}
+const Engine::Template* BlocksLoader::GetPrefab(std::string_view name) {
+    return BlockPrefabs().Get(name);
+}
+std::shared_ptr<Engine::AudioClip> BlocksLoader::GetSfx(std::string_view name) {
+    return BlockSfx().Get(name);
+}
 
 std::shared_ptr<Engine::Sprite> BlocksLoader::GetIcon(std::string_view name) {
     auto& icons = BlockIcons();

@@ -12,7 +12,8 @@ Models::BoostersData BoostersLoader::LoadBoosters() {
 
 namespace {
 AssetCache<std::shared_ptr<Engine::Sprite>>& BoostersIcons() {
-    static AssetCache<std::shared_ptr<Engine::Sprite>> cache(BoostersLoader::IconsPath, &Engine::Sprite::Load);
+    static AssetCache<std::shared_ptr<Engine::Sprite>> cache(BoostersLoader::IconsPath,
+                                                             &Engine::Sprite::Load);
     return cache;
 }
 }  // namespace
@@ -22,6 +23,8 @@ std::shared_ptr<Engine::Sprite> BoostersLoader::GetIcon(std::string_view name) {
     return BoostersIcons().Get(name);
 }
 
-void BoostersLoader::ResetCaches() { BoostersIcons().Clear(); }
+void BoostersLoader::ResetCaches() {
+    BoostersIcons().Clear();
+}
 
 }  // namespace Delvik::Systems::Data::Loaders

@@ -51,7 +51,8 @@ private:
     template <typename... Args>
     void Problem(fmt::format_string<Args...> f, Args&&... args) {
         auto text = fmt::format(f, std::forward<Args>(args)...);
-        if (std::find(_problems.begin(), _problems.end(), text) == _problems.end()) _problems.push_back(std::move(text));
+        if (std::find(_problems.begin(), _problems.end(), text) == _problems.end())
+            _problems.push_back(std::move(text));
     }
 
     void Asset(DataValidation::AssetKind kind, std::string_view folder, const std::string& name,
@@ -65,14 +66,17 @@ private:
         bool diamondSource = false;
         for (const auto& type : _data.blockTypes.blockTypes) {
             if (type.id.empty()) Problem("A block type has no id");
-            if (!seen.insert(type.id).second) Problem("Block type id \"{0}\" is used more than once", type.id);
+            if (!seen.insert(type.id).second)
+                Problem("Block type id \"{0}\" is used more than once", type.id);
             _types.Set(type);
             if (!type.isItem && type.diamondReward > 0) diamondSource = true;
-            if (type.goldReward < 0 || type.diamondReward < 0) Problem("Block type \"{0}\" has a negative reward", type.id);
+            if (type.goldReward < 0 || type.diamondReward < 0)
+                Problem("Block type \"{0}\" has a negative reward", type.id);
             const auto owner = fmt::format("block type \"{0}\"", type.id);
             Asset(DataValidation::AssetKind::Texture, BlocksLoader::TexturesPath, type.textureName, owner);
             if (type.HasCustomPrefab()) {
-                Asset(DataValidation::AssetKind::Template, BlocksLoader::PrefabsPath, type.customPrefab, owner);
+                Asset(DataValidation::AssetKind::Template, BlocksLoader::PrefabsPath, type.customPrefab,
+                      owner);
             }
             if (!type.customSfx.empty()) {
                 Asset(DataValidation::AssetKind::Sound, BlocksLoader::SfxPath, type.customSfx, owner);
@@ -93,8 +97,9 @@ private:
             Problem("The durability table does not cover layer 0");
         }
         _sortedDurability = table;
-        std::stable_sort(_sortedDurability.begin(), _sortedDurability.end(),
-                         [](const BlockDurability& a, const BlockDurability& b) { return a.depth > b.depth; });
+        std::stable_sort(
+            _sortedDurability.begin(), _sortedDurability.end(),
+            [](const BlockDurability& a, const BlockDurability& b) { return a.depth > b.depth; });
     }
 
     const BlockDurability* DurabilityOf(int layer) const {
@@ -141,9 +146,11 @@ private:
                         }
                         continue;
                     }
-                    const float health = durability ? durability->durability * type->durabilityMultiplier : 0.0f;
+                    const float health =
+                        durability ? durability->durability * type->durabilityMultiplier : 0.0f;
                     if (!(health > 0.0f)) {
-                        Problem("Block \"{0}\" at layer {1} ({2}, {3}) has health {4}", type->id, z, x, y, health);
+                        Problem("Block \"{0}\" at layer {1} ({2}, {3}) has health {4}", type->id, z, x, y,
+                                health);
                     }
                 }
             }
@@ -174,7 +181,8 @@ private:
     void Instruments() {
         for (const auto id : Ids::InstrumentIds::All) {
             const auto& list = _data.instruments.instruments;
-            const auto it = std::find_if(list.begin(), list.end(), [&](const Instrument& i) { return i.id == id; });
+            const auto it =
+                std::find_if(list.begin(), list.end(), [&](const Instrument& i) { return i.id == id; });
             if (it == list.end()) {
                 Problem("Instrument \"{0}\" is missing", id);
                 continue;
@@ -196,7 +204,8 @@ private:
         for (const auto& [owningId, perkId] : Ids::PerkIds::All) {
             if (owningId != instrument.id) continue;
             const auto& perks = instrument.perks;
-            const auto it = std::find_if(perks.begin(), perks.end(), [&](const Perk& p) { return p.id == perkId; });
+            const auto it =
+                std::find_if(perks.begin(), perks.end(), [&](const Perk& p) { return p.id == perkId; });
             if (it == perks.end()) {
                 Problem("Instrument \"{0}\" lacks perk \"{1}\"", instrument.id, perkId);
                 continue;
@@ -209,16 +218,19 @@ private:
         if (perk.levels.empty()) Problem("Perk \"{0}\" has no levels", perk.id);
         Asset(DataValidation::AssetKind::Icon, InstrumentsLoader::IconsPath, perk.icon,
               fmt::format("perk \"{0}\"", perk.id));
-        const bool interval = perk.id == Ids::PerkIds::ShovelSpawnSpeed || perk.id == Ids::PerkIds::AnvilSpawnSpeed ||
+        const bool interval = perk.id == Ids::PerkIds::ShovelSpawnSpeed ||
+                              perk.id == Ids::PerkIds::AnvilSpawnSpeed ||
                               perk.id == Ids::PerkIds::TntSpawnSpeed;
-        const bool extraSpawn = perk.id == Ids::PerkIds::ShovelExtraSpawn || perk.id == Ids::PerkIds::AnvilExtraSpawn;
+        const bool extraSpawn =
+            perk.id == Ids::PerkIds::ShovelExtraSpawn || perk.id == Ids::PerkIds::AnvilExtraSpawn;
         for (std::size_t i = 0; i < perk.levels.size(); ++i) {
             const float value = perk.levels[i].upgradedValue;
             if (interval && !(value > 0.0f)) {
                 Problem("Perk \"{0}\" level {1}: a spawn interval of {2} must be above 0", perk.id, i, value);
             }
             if (extraSpawn && !(value < 1.0f)) {
-                Problem("Perk \"{0}\" level {1}: an extra-spawn chance of {2} must be below 1", perk.id, i, value);
+                Problem("Perk \"{0}\" level {1}: an extra-spawn chance of {2} must be below 1", perk.id, i,
+                        value);
             }
         }
     }
@@ -234,7 +246,8 @@ private:
         }
         for (const auto& booster : _data.boosters.boosters) {
             if (!(booster.multiplier > 0.0f)) {
-                Problem("Booster \"{0}\" has multiplier {1}; it must be above 0", booster.id, booster.multiplier);
+                Problem("Booster \"{0}\" has multiplier {1}; it must be above 0", booster.id,
+                        booster.multiplier);
             }
             if (!instruments.contains(booster.instrumentId)) {
                 Problem("Booster \"{0}\" names unknown instrument \"{1}\"", booster.id, booster.instrumentId);
@@ -290,4 +303,6 @@ std::vector<std::string> DataValidation::Run() {
 
 }  // namespace Delvik::Systems::Data::Loaders
 
-ENGINE_STARTUP_HOOK(ValidateGameData) { Delvik::Systems::Data::Loaders::DataValidation::Run(); }
+ENGINE_STARTUP_HOOK(ValidateGameData) {
+    Delvik::Systems::Data::Loaders::DataValidation::Run();
+}

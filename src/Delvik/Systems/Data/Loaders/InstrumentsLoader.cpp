@@ -9,11 +9,13 @@ namespace Delvik::Systems::Data::Loaders {
 
 namespace {
 AssetCache<std::shared_ptr<Engine::Texture>>& InstrumentTextures() {
-    static AssetCache<std::shared_ptr<Engine::Texture>> cache(InstrumentsLoader::TexturesPath, &Engine::Texture::Load);
+    static AssetCache<std::shared_ptr<Engine::Texture>> cache(InstrumentsLoader::TexturesPath,
+                                                              &Engine::Texture::Load);
     return cache;
 }
 AssetCache<const Engine::Template*>& InstrumentPrefabs() {
-    static AssetCache<const Engine::Template*> cache(InstrumentsLoader::PrefabsPath, &Engine::Templates::Load);
+    static AssetCache<const Engine::Template*> cache(InstrumentsLoader::PrefabsPath,
+                                                     &Engine::Templates::Load);
     return cache;
 }
 }  // namespace
@@ -25,7 +27,9 @@ Models::InstrumentsData InstrumentsLoader::LoadInstruments() {
 std::shared_ptr<Engine::Texture> InstrumentsLoader::GetTexture(std::string_view name) {
     return InstrumentTextures().Get(name);
 }
-const Engine::Template* InstrumentsLoader::GetPrefab(std::string_view name) { return InstrumentPrefabs().Get(name); }
+const Engine::Template* InstrumentsLoader::GetPrefab(std::string_view name) {
+    return InstrumentPrefabs().Get(name);
+}
 
 void InstrumentsLoader::ResetCaches() {
     InstrumentTextures().Clear();

@@ -27,7 +27,8 @@ MapLoader::MapData MapLoader::BuildMap(const BlockMapData& data, const BlockType
     const auto depth = static_cast<std::int32_t>(data.layers.size());
     BlockGrid grid(depth, data.width, data.height);
     for (std::int32_t z = 0; z < depth; ++z) {
-        GenerateLayer(data.layers[static_cast<std::size_t>(z)], z, data.width, data.height, grid, *blockTypes);
+        GenerateLayer(data.layers[static_cast<std::size_t>(z)], z, data.width, data.height, grid,
+                      *blockTypes);
     }
     return MapData{data.mainPrefab.value_or(DefaultPrefab), depth, data.width, data.height, std::move(grid)};
 }
@@ -46,8 +47,8 @@ void MapLoader::GenerateLayer(const LayerData& layer, std::int32_t depth, std::i
     }
 }
 
-void MapLoader::GenerateAdditionalBlocks(const AdditionalBlock& block, std::int32_t depth, std::int32_t mapWidth,
-                                         std::int32_t mapHeight, BlockGrid& map,
+void MapLoader::GenerateAdditionalBlocks(const AdditionalBlock& block, std::int32_t depth,
+                                         std::int32_t mapWidth, std::int32_t mapHeight, BlockGrid& map,
                                          const BlockTypeTable& blockTypes) {
     if (!block.blockId.empty() && !blockTypes.Contains(block.blockId)) {
         Engine::Log::Warning("Additional block type {0} not found!", block.blockId);

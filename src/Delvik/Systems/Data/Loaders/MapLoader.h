@@ -22,14 +22,18 @@ public:
     public:
         BlockGrid() = default;
         BlockGrid(std::int32_t depth, std::int32_t width, std::int32_t height)
-            : _depth(depth), _width(width), _height(height),
+            : _depth(depth),
+              _width(width),
+              _height(height),
               _cells(static_cast<std::size_t>(depth) * static_cast<std::size_t>(width) *
                      static_cast<std::size_t>(height)) {}
 
         std::int32_t Depth() const { return _depth; }
         std::int32_t Width() const { return _width; }
         std::int32_t Height() const { return _height; }
-        const Models::BlockTypeTable::Entry& At(const Models::Cell& cell) const { return _cells[Offset(cell)]; }
+        const Models::BlockTypeTable::Entry& At(const Models::Cell& cell) const {
+            return _cells[Offset(cell)];
+        }
         void Set(const Models::Cell& cell, Models::BlockTypeTable::Entry type) {
             _cells[Offset(cell)] = std::move(type);
         }
@@ -62,7 +66,8 @@ public:
 
 private:
     static void GenerateLayer(const Models::LayerData& layer, std::int32_t depth, std::int32_t mapWidth,
-                              std::int32_t mapHeight, BlockGrid& map, const Models::BlockTypeTable& blockTypes);
+                              std::int32_t mapHeight, BlockGrid& map,
+                              const Models::BlockTypeTable& blockTypes);
     static void GenerateAdditionalBlocks(const Models::AdditionalBlock& block, std::int32_t depth,
                                          std::int32_t mapWidth, std::int32_t mapHeight, BlockGrid& map,
                                          const Models::BlockTypeTable& blockTypes);

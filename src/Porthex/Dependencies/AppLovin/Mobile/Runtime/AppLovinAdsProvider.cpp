@@ -19,11 +19,12 @@ Engine::Task<> AppLovinAdsProvider::Init() {
     // Named before the await: GCC 12 mishandles a callable temporary passed into a co_await expression.
     auto sdkReady = Utils::Extensions::WaitUntil([] { return MaxSdk::IsInitialized(); });
     co_await sdkReady;
-    _banner = std::make_shared<AppLovinBanner>(PorthexConfig::GetConfigValue<std::string>(Prefs::KeyBannerUnitId, ""));
+    _banner = std::make_shared<AppLovinBanner>(
+        PorthexConfig::GetConfigValue<std::string>(Prefs::KeyBannerUnitId, ""));
     _interstitial = std::make_shared<AppLovinInterstitial>(
         PorthexConfig::GetConfigValue<std::string>(Prefs::KeyInterstitialUnitId, ""));
-    _rewarded =
-        std::make_shared<AppLovinRewarded>(PorthexConfig::GetConfigValue<std::string>(Prefs::KeyRewardedUnitId, ""));
+    _rewarded = std::make_shared<AppLovinRewarded>(
+        PorthexConfig::GetConfigValue<std::string>(Prefs::KeyRewardedUnitId, ""));
 }
 
 namespace {
@@ -50,7 +51,9 @@ struct XAdsHook {
 
 }  // namespace Porthex::Modules::Ads
 
-ENGINE_STARTUP_HOOK(XAds_Init) { Porthex::Modules::Ads::XAdsHook::Init(); }
+ENGINE_STARTUP_HOOK(XAds_Init) {
+    Porthex::Modules::Ads::XAdsHook::Init();
+}
 
 PORTHEX_RESET_FOR_TESTS(AppLovinMaxSdk) {
     auto& flows = Porthex::Dependencies::AppLovin::Mobile::Runtime::StartupFlows();

@@ -72,7 +72,9 @@ private:
     }
 };
 
-bool AppLovinBanner::IsAndroid() { return Sdk::Device::Profile::Platform() == "Android"; }
+bool AppLovinBanner::IsAndroid() {
+    return Sdk::Device::Profile::Platform() == "Android";
+}
 
 AppLovinBanner::AppLovinBanner(std::string unitId) : _unitId(std::move(unitId)) {
     if (!IsAndroid()) {
@@ -103,28 +105,36 @@ void AppLovinBanner::CallPlugin(const char* method, const JavaArgs& args) {
 
 void AppLovinBanner::ListenToSdkBanner() {
     using Events = MaxSdkCallbacks::Banner;
-    _sdkEvents.push_back(detail::Relay(Events::OnAdLoadedEvent, _lifeline, [](AppLovinBanner& b, const std::string&, const AdInfo&) {
-        if (auto c = b._callbacks) c->OnLoaded();
-    }));
+    _sdkEvents.push_back(detail::Relay(Events::OnAdLoadedEvent, _lifeline,
+                                       [](AppLovinBanner& b, const std::string&, const AdInfo&) {
+                                           if (auto c = b._callbacks) c->OnLoaded();
+                                       }));
     _sdkEvents.push_back(detail::Relay(Events::OnAdLoadFailedEvent, _lifeline,
                                        [](AppLovinBanner& b, const std::string&, const ErrorInfo& error) {
-                                           if (auto c = b._callbacks) c->OnLoadFailed(error.Message, error.Code);
+                                           if (auto c = b._callbacks)
+                                               c->OnLoadFailed(error.Message, error.Code);
                                        }));
-    _sdkEvents.push_back(detail::Relay(Events::OnAdClickedEvent, _lifeline, [](AppLovinBanner& b, const std::string&, const AdInfo&) {
-        if (auto c = b._callbacks) c->OnClicked();
-    }));
+    _sdkEvents.push_back(detail::Relay(Events::OnAdClickedEvent, _lifeline,
+                                       [](AppLovinBanner& b, const std::string&, const AdInfo&) {
+                                           if (auto c = b._callbacks) c->OnClicked();
+                                       }));
     _sdkEvents.push_back(detail::Relay(Events::OnAdRevenuePaidEvent, _lifeline,
                                        [](AppLovinBanner& b, const std::string&, const AdInfo& info) {
-                                           if (auto c = b._callbacks) c->OnAdRevenue(detail::ToAdRevenue(info));
+                                           if (auto c = b._callbacks)
+                                               c->OnAdRevenue(detail::ToAdRevenue(info));
                                        }));
     // The SDK's banner opening full screen and closing again: the flag follows, nobody is told.
-    _sdkEvents.push_back(detail::Relay(Events::OnAdExpandedEvent, _lifeline,
-                                       [](AppLovinBanner& b, const std::string&, const AdInfo&) { b._isExpanded = true; }));
-    _sdkEvents.push_back(detail::Relay(Events::OnAdCollapsedEvent, _lifeline,
-                                       [](AppLovinBanner& b, const std::string&, const AdInfo&) { b._isExpanded = false; }));
+    _sdkEvents.push_back(
+        detail::Relay(Events::OnAdExpandedEvent, _lifeline,
+                      [](AppLovinBanner& b, const std::string&, const AdInfo&) { b._isExpanded = true; }));
+    _sdkEvents.push_back(
+        detail::Relay(Events::OnAdCollapsedEvent, _lifeline,
+                      [](AppLovinBanner& b, const std::string&, const AdInfo&) { b._isExpanded = false; }));
 }
 
-void AppLovinBanner::SetCallbacks(std::shared_ptr<IBannerCallbacks> callbacks) { _callbacks = std::move(callbacks); }
+void AppLovinBanner::SetCallbacks(std::shared_ptr<IBannerCallbacks> callbacks) {
+    _callbacks = std::move(callbacks);
+}
 
 void AppLovinBanner::Load() {
     // The plug-in loads by itself from createBanner on.

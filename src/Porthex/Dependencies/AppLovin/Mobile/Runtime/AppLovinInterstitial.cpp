@@ -16,10 +16,16 @@ void AppLovinInterstitial::SetCallbacks(std::shared_ptr<IInterstitialCallbacks> 
     _callbacks = std::move(callbacks);
 }
 
-void AppLovinInterstitial::Show() { MaxSdk::ShowInterstitial(_unitId, std::nullopt, std::nullopt); }
+void AppLovinInterstitial::Show() {
+    MaxSdk::ShowInterstitial(_unitId, std::nullopt, std::nullopt);
+}
 
-void AppLovinInterstitial::Load() { MaxSdk::LoadInterstitial(_unitId); }
+void AppLovinInterstitial::Load() {
+    MaxSdk::LoadInterstitial(_unitId);
+}
 
-bool AppLovinInterstitial::IsReady() { return MaxSdk::IsInterstitialReady(_unitId); }
+bool AppLovinInterstitial::IsReady() {
+    return MaxSdk::IsInterstitialReady(_unitId);
+}
 
 }  // namespace Porthex::Dependencies::AppLovin::Mobile::Runtime

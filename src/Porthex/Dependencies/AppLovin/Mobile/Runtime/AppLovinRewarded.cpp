@@ -22,10 +22,16 @@ void AppLovinRewarded::SetCallbacks(std::shared_ptr<IRewardedCallbacks> callback
     _callbacks = std::move(callbacks);
 }
 
-void AppLovinRewarded::Show() { MaxSdk::ShowRewardedAd(_unitId, std::nullopt, std::nullopt); }
+void AppLovinRewarded::Show() {
+    MaxSdk::ShowRewardedAd(_unitId, std::nullopt, std::nullopt);
+}
 
-void AppLovinRewarded::Load() { MaxSdk::LoadRewardedAd(_unitId); }
+void AppLovinRewarded::Load() {
+    MaxSdk::LoadRewardedAd(_unitId);
+}
 
-bool AppLovinRewarded::IsReady() { return MaxSdk::IsRewardedAdReady(_unitId); }
+bool AppLovinRewarded::IsReady() {
+    return MaxSdk::IsRewardedAdReady(_unitId);
+}
 
 }  // namespace Porthex::Dependencies::AppLovin::Mobile::Runtime

@@ -10,18 +10,21 @@
 namespace Porthex::Dependencies::AppLovin::Mobile::Runtime::detail {
 
 template <typename Events, typename Self>
-void RelayFullscreenEvents(std::vector<Sdk::AppLovinMax::SdkSubscription>& into, const Lifeline<Self>& owner) {
+void RelayFullscreenEvents(std::vector<Sdk::AppLovinMax::SdkSubscription>& into,
+                           const Lifeline<Self>& owner) {
     using Sdk::AppLovinMax::AdInfo;
     using Sdk::AppLovinMax::ErrorInfo;
     into.push_back(Relay(Events::OnAdLoadedEvent, owner, [](Self& self, const std::string&, const AdInfo&) {
         if (auto c = self.callbacks()) c->OnLoaded();
     }));
-    into.push_back(Relay(Events::OnAdLoadFailedEvent, owner, [](Self& self, const std::string&, const ErrorInfo& e) {
-        if (auto c = self.callbacks()) c->OnLoadFailed(e.Message, e.Code);
-    }));
-    into.push_back(Relay(Events::OnAdDisplayedEvent, owner, [](Self& self, const std::string&, const AdInfo&) {
-        if (auto c = self.callbacks()) c->OnShow();
-    }));
+    into.push_back(
+        Relay(Events::OnAdLoadFailedEvent, owner, [](Self& self, const std::string&, const ErrorInfo& e) {
+            if (auto c = self.callbacks()) c->OnLoadFailed(e.Message, e.Code);
+        }));
+    into.push_back(
+        Relay(Events::OnAdDisplayedEvent, owner, [](Self& self, const std::string&, const AdInfo&) {
+            if (auto c = self.callbacks()) c->OnShow();
+        }));
     into.push_back(Relay(Events::OnAdClickedEvent, owner, [](Self& self, const std::string&, const AdInfo&) {
         if (auto c = self.callbacks()) c->OnClicked();
     }));
@@ -36,9 +39,10 @@ void RelayFullscreenEvents(std::vector<Sdk::AppLovinMax::SdkSubscription>& into,
                              c->OnShowError();
                              c->OnLoadFailed(e.Message, e.Code);
                          }));
-    into.push_back(Relay(Events::OnAdRevenuePaidEvent, owner, [](Self& self, const std::string&, const AdInfo& info) {
-        if (auto c = self.callbacks()) c->OnAdRevenue(ToAdRevenue(info));
-    }));
+    into.push_back(
+        Relay(Events::OnAdRevenuePaidEvent, owner, [](Self& self, const std::string&, const AdInfo& info) {
+            if (auto c = self.callbacks()) c->OnAdRevenue(ToAdRevenue(info));
+        }));
 }
 
 }  // namespace Porthex::Dependencies::AppLovin::Mobile::Runtime::detail

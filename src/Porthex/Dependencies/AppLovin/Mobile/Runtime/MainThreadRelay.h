@@ -35,10 +35,9 @@ void PostToMain(std::weak_ptr<T*> owner, F action) {
 template <typename T, typename... Args, typename F>
 Sdk::AppLovinMax::SdkSubscription Relay(Sdk::AppLovinMax::SdkEvent<Args...>& event, const Lifeline<T>& owner,
                                         F translate) {
-    return Sdk::AppLovinMax::SdkSubscription(
-        event, [weak = owner.Weak(), translate](const Args&... args) {
-            PostToMain(weak, [translate, args...](T& self) { translate(self, args...); });
-        });
+    return Sdk::AppLovinMax::SdkSubscription(event, [weak = owner.Weak(), translate](const Args&... args) {
+        PostToMain(weak, [translate, args...](T& self) { translate(self, args...); });
+    });
 }
 
 }  // namespace Porthex::Dependencies::AppLovin::Mobile::Runtime::detail

@@ -60,7 +60,8 @@ void AppMetricaAnalyticsProvider::Send(std::string_view eventName) {
     Sdk::AppMetrica::ReportEvent(eventName);
 }
 
-void AppMetricaAnalyticsProvider::Send(std::string_view eventName, const Modules::Analytics::AnalyticsArgs& args) {
+void AppMetricaAnalyticsProvider::Send(std::string_view eventName,
+                                       const Modules::Analytics::AnalyticsArgs& args) {
     if (args.empty()) return Send(eventName);
     CheckName(eventName);
     Engine::OrderedJson json = Engine::OrderedJson::object();
@@ -88,4 +89,6 @@ void AppMetricaAnalyticsProvider::SetUserProperty(std::string_view name, std::st
 }  // namespace Porthex::Dependencies::AppMetrica::Mobile::Runtime
 
 // The stand-in remembers its activation for the process.
-PORTHEX_RESET_FOR_TESTS(AppMetricaSdk) { Sdk::AppMetrica::AppMetrica::ResetForTests(); }
+PORTHEX_RESET_FOR_TESTS(AppMetricaSdk) {
+    Sdk::AppMetrica::AppMetrica::ResetForTests();
+}

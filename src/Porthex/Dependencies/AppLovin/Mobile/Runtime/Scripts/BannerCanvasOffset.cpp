@@ -20,7 +20,8 @@ void BannerCanvasOffset::Awake() {
 }
 
 void BannerCanvasOffset::OnEnable() {
-    _onExpanded = Engine::ScopedSubscription(XAds::Banner::OnExpanded, [this](int px) { OnBannerExpanded(px); });
+    _onExpanded =
+        Engine::ScopedSubscription(XAds::Banner::OnExpanded, [this](int px) { OnBannerExpanded(px); });
     _onCollapsed = Engine::ScopedSubscription(XAds::Banner::OnCollapsed, [this] { OnBannerCollapsed(); });
     // A banner that expanded before this screen was enabled still needs its room.
     if (XAds::IsInitialized() && XAds::Banner::IsExpanded()) OnBannerExpanded(XAds::Banner::GetSize());
@@ -33,8 +34,8 @@ void BannerCanvasOffset::OnDisable() {
 
 void BannerCanvasOffset::OnBannerExpanded(int sizePx) {
     if (!_rectTransform) return;
-    const auto offset =
-        Convert(static_cast<float>(sizePx), _canvasScaler.Get(), Engine::Canvas::ScreenSize(), Engine::Canvas::ScreenDpi());
+    const auto offset = Convert(static_cast<float>(sizePx), _canvasScaler.Get(), Engine::Canvas::ScreenSize(),
+                                Engine::Canvas::ScreenDpi());
     // With no screen to measure against, the rectangle stays where it is.
     if (!offset) return;
     _rectTransform->SetOffsetMin({0.0f, *offset});
@@ -45,19 +46,21 @@ void BannerCanvasOffset::OnBannerCollapsed() {
 }
 
 float BannerCanvasOffset::ConvertScreenPixelsToCanvasSize(float screenPixels, const Engine::Canvas*) const {
-    return Convert(screenPixels, _canvasScaler.Get(), Engine::Canvas::ScreenSize(), Engine::Canvas::ScreenDpi())
+    return Convert(screenPixels, _canvasScaler.Get(), Engine::Canvas::ScreenSize(),
+                   Engine::Canvas::ScreenDpi())
         .value_or(screenPixels);
 }
 
-std::optional<float> BannerCanvasOffset::Convert(float screenPixels, const CanvasScaler* scaler, glm::vec2 screen,
-                                                 float dpi) {
+std::optional<float> BannerCanvasOffset::Convert(float screenPixels, const CanvasScaler* scaler,
+                                                 glm::vec2 screen, float dpi) {
     if (!scaler) return screenPixels;
     switch (scaler->uiScaleMode) {
         case CanvasScaler::ScaleMode::ConstantPhysicalSize:
             return dpi > 0.0f ? screenPixels * (160.0f / dpi) : screenPixels;
         case CanvasScaler::ScaleMode::ScaleWithScreenSize: {
             const glm::vec2 reference = scaler->referenceResolution;
-            if (!(screen.x > 0.0f && screen.y > 0.0f && reference.x > 0.0f && reference.y > 0.0f)) return std::nullopt;
+            if (!(screen.x > 0.0f && screen.y > 0.0f && reference.x > 0.0f && reference.y > 0.0f))
+                return std::nullopt;
             // Ratios in single precision, their logarithms in double, taken back to single.
             const float lw = static_cast<float>(std::log2(static_cast<double>(screen.x / reference.x)));
             const float lh = static_cast<float>(std::log2(static_cast<double>(screen.y / reference.y)));
@@ -68,9 +71,15 @@ std::optional<float> BannerCanvasOffset::Convert(float screenPixels, const Canva
                     e = lw + (lh - lw) * m;
                     break;
                 }
-                case 1: e = std::min(lw, lh); break;
-                case 2: e = std::max(lw, lh); break;
-                default: e = (lw + lh) * 0.5f; break;
+                case 1:
+                    e = std::min(lw, lh);
+                    break;
+                case 2:
+                    e = std::max(lw, lh);
+                    break;
+                default:
+                    e = (lw + lh) * 0.5f;
+                    break;
             }
             return screenPixels / std::pow(2.0f, e);
         }

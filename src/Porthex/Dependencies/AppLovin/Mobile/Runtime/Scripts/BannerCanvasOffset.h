@@ -26,8 +26,8 @@ public:
 
     // The conversion itself, for a scaler (or none) on a screen of `screen` pixels at `dpi`. Nothing when
     // the scaler scales with a screen or reference size of zero, where no ratio can be formed.
-    static std::optional<float> Convert(float screenPixels, const Engine::CanvasScaler* scaler, glm::vec2 screen,
-                                        float dpi);
+    static std::optional<float> Convert(float screenPixels, const Engine::CanvasScaler* scaler,
+                                        glm::vec2 screen, float dpi);
 
 protected:
     void Awake() override;
