@@ -116,6 +116,10 @@ struct ShowScript {
     bool reloadAfterBackOff;
 };
 
+void PrintTo(const ShowScript& s, std::ostream* os) {
+    *os << s.name;
+}
+
 class AdsShowScriptTest : public AdsTest, public testing::WithParamInterface<ShowScript> {};
 
 TEST_P(AdsShowScriptTest, RequestHearsOnlyTheFirstOutcomeInOrder) {
@@ -212,6 +216,10 @@ struct Refusal {
     const char* event;
 };
 
+void PrintTo(const Refusal& r, std::ostream* os) {
+    *os << r.name;
+}
+
 class AdsRefusalTest : public AdsTest, public testing::WithParamInterface<Refusal> {};
 
 TEST_P(AdsRefusalTest, AnswersAtOnceThroughItsOwnCallback) {
@@ -291,6 +299,13 @@ struct BackOff {
     std::vector<bool> loadSucceeds;  // the outcome of each load, starting with the first one
     std::vector<double> delays;      // expected wait before each retry
 };
+
+void PrintTo(Kind kind, std::ostream* os) {
+    *os << Name(kind);
+}
+void PrintTo(const BackOff& b, std::ostream* os) {
+    *os << b.name;
+}
 
 class AdsBackOffTest : public AdsTest, public testing::WithParamInterface<std::tuple<Kind, BackOff>> {};
 
