@@ -310,7 +310,9 @@ void PrintTo(const BackOff& b, std::ostream* os) {
 class AdsBackOffTest : public AdsTest, public testing::WithParamInterface<std::tuple<Kind, BackOff>> {};
 
 TEST_P(AdsBackOffTest, RetryWaitsGrowInUnscaledSeconds) {
-    const auto [kind, row] = GetParam();
+    // Named, not bound: clang 14 (the static checks) cannot capture a structured binding.
+    const Kind kind = std::get<0>(GetParam());
+    const BackOff row = std::get<1>(GetParam());
     Start();
     Engine::Time::SetTimeScale(0.0f);  // a paused game must not hold the retries
     std::vector<double> delays;
