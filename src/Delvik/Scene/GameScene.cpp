@@ -2,6 +2,7 @@
 // driver, the heads-up canvas with its widgets, and the level that brings them together.
 #include "Delvik/Scene/Hud.h"
 #include "Delvik/Scene/Screens.h"
+#include "Delvik/Scene/UiParts.h"
 #include "Delvik/Scene/Widgets.h"
 #include "Delvik/Systems/Instruments/Anvil.h"
 #include "Delvik/Systems/Instruments/Pickaxe.h"
@@ -54,11 +55,12 @@ ENGINE_SCENE(game, "game") {
 
     auto& boosterBanner = Delvik::Scene::BuildBoosterBanner(hud.sceneObject(), -290);
     auto& countdown = Delvik::Scene::BuildAdvCountdown(hud.sceneObject());
-    auto* countdownRect = countdown.sceneObject().GetComponent<Engine::RectTransform>();
-    countdownRect->SetAnchors({1, 1}, {1, 1});
-    countdownRect->SetPivot({1, 1});
-    countdownRect->SetAnchoredPosition({-40, -220});
-    countdownRect->SetSizeDelta({540, 150});
+    // In the game the countdown sits at the top right, beside the level bar.
+    Delvik::Scene::Place(*countdown.sceneObject().GetComponent<Engine::RectTransform>(),
+                         {.anchors = Delvik::Scene::Anchor::TopRight,
+                          .pivot = Delvik::Scene::Pivot::TopRight,
+                          .position = {-40, -220},
+                          .size = {540, 150}});
     Delvik::Scene::BuildFloatingLabel(hud.sceneObject());
 
     // The pointer hints sit above every screen they point into.
