@@ -2,7 +2,6 @@
 // driver, the heads-up canvas with its widgets, and the level that brings them together.
 #include "Delvik/Scene/Hud.h"
 #include "Delvik/Scene/Screens.h"
-#include "Delvik/Scene/UiParts.h"
 #include "Delvik/Scene/Widgets.h"
 #include "Delvik/Systems/Instruments/Anvil.h"
 #include "Delvik/Systems/Instruments/Pickaxe.h"
@@ -53,14 +52,9 @@ ENGINE_SCENE(game, "game") {
     Delvik::Scene::BuildHud(hud.sceneObject(), perks,
                             &Delvik::Scene::BuildSettingsDialog(dialogs.sceneObject()));
 
-    auto& boosterBanner = Delvik::Scene::BuildBoosterBanner(hud.sceneObject(), -290);
-    auto& countdown = Delvik::Scene::BuildAdvCountdown(hud.sceneObject());
-    // In the game the countdown sits at the top right, beside the level bar.
-    Delvik::Scene::Place(*countdown.sceneObject().GetComponent<Engine::RectTransform>(),
-                         {.anchors = Delvik::Scene::Anchor::TopRight,
-                          .pivot = Delvik::Scene::Pivot::TopRight,
-                          .position = {-40, -220},
-                          .size = {540, 150}});
+    auto& boosterBanner =
+        Delvik::Scene::BuildBoosterBanner(hud.sceneObject(), Delvik::Scene::BoosterBannerTop);
+    auto& countdown = Delvik::Scene::BuildGameCountdown(hud.sceneObject());
     Delvik::Scene::BuildFloatingLabel(hud.sceneObject());
 
     // The pointer hints sit above every screen they point into.

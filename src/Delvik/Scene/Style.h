@@ -31,7 +31,8 @@ inline constexpr const char* ValueChange = "<color=#7a4e2d>{0}</color> <b>></b> 
 // The outline that goes with a button of one of the UI art's colours.
 glm::vec4 ButtonOutline(const std::string& colour);
 
-// How a label looks. Labels do not wrap unless their look says so; rich text is always on.
+// How a label looks. Labels do not wrap unless their look says so; rich text is always on. A label with a
+// minimum size shrinks down to it to fit its box, and only then cuts with an ellipsis.
 struct TextLook {
     float size = 24.0f;
     glm::vec4 colour = Ink;
@@ -40,31 +41,34 @@ struct TextLook {
     float outline = 0.0f;
     glm::vec4 outlineColour = Shade;
     bool wrap = false;
+    float minSize = 0.0f;
 };
 
 using Engine::TextAnchor;
-inline const TextLook DialogTitle{66, Cream, TextAnchor::MiddleCenter, true, 4.0f, RibbonRed};
-inline const TextLook ScreenTitle{64, Cream, TextAnchor::MiddleCenter, true, 4.0f, RibbonRed};
-inline const TextLook DialogBody{46, Ink, TextAnchor::MiddleCenter, false, 0.0f, Ink, true};
-inline const TextLook FloatingReward{76, Cream, TextAnchor::MiddleLeft, true, 4.0f, Soot};
-inline const TextLook BannerLabel{46, Cream, TextAnchor::MiddleCenter, true, 3.0f, Black};
-inline const TextLook Countdown{68, Cream, TextAnchor::MiddleCenter, true, 3.0f, Black};
-inline const TextLook CardText{32, Ink};
-inline const TextLook PerkName{38, Ink, TextAnchor::LowerLeft};
-inline const TextLook PerkValue{36, Ink, TextAnchor::UpperLeft};
-inline const TextLook GroupTitle{50, Ink, TextAnchor::MiddleLeft};
-inline const TextLook CounterValue{52, Cream, TextAnchor::MiddleLeft, true, 3.0f};
-inline const TextLook LevelCaption{34, Cream, TextAnchor::MiddleCenter, true, 2.0f};
-inline const TextLook DepthCaption{36, Cream, TextAnchor::MiddleCenter, true, 2.0f};
-inline const TextLook PerksButtonCaption{42,   Cream, TextAnchor::MiddleCenter,
-                                         true, 3.0f,  {0.3f, 0.12f, 0.42f, 1.0f}};
-inline const TextLook SettingName{54, SoftInk, TextAnchor::MiddleLeft};
-inline const TextLook LanguageHeading{52, Brown};
-inline const TextLook LanguageName{56, SoftInk};
-inline const TextLook InputText{50, SoftInk, TextAnchor::MiddleLeft};
-inline const TextLook InputHint{46, {SoftInk.r, SoftInk.g, SoftInk.b, 0.45f}, TextAnchor::MiddleLeft, false};
-// A button's caption scales with the button's height.
+// clang-format off
+inline const TextLook DialogTitle{.size = 66, .colour = Cream, .outline = 4, .outlineColour = RibbonRed, .minSize = 40};
+inline const TextLook ScreenTitle{.size = 64, .colour = Cream, .outline = 4, .outlineColour = RibbonRed, .minSize = 40};
+inline const TextLook DialogBody{.size = 46, .bold = false, .outlineColour = Ink, .wrap = true, .minSize = 30};
+inline const TextLook FloatingReward{.size = 76, .colour = Cream, .align = TextAnchor::MiddleLeft, .outline = 4, .outlineColour = Soot};
+inline const TextLook BannerLabel{.size = 46, .colour = Cream, .outline = 3, .outlineColour = Black, .minSize = 26};
+inline const TextLook Countdown{.size = 60, .colour = Cream, .outline = 3, .outlineColour = Black, .minSize = 36};
+inline const TextLook CardText{.size = 32, .minSize = 20};
+inline const TextLook PerkName{.size = 38, .align = TextAnchor::LowerLeft, .minSize = 24};
+inline const TextLook PerkValue{.size = 36, .align = TextAnchor::UpperLeft, .minSize = 24};
+inline const TextLook GroupTitle{.size = 50, .align = TextAnchor::MiddleLeft, .minSize = 30};
+inline const TextLook CounterValue{.size = 52, .colour = Cream, .align = TextAnchor::MiddleLeft, .outline = 3, .minSize = 30};
+inline const TextLook LevelCaption{.size = 34, .colour = Cream, .outline = 2, .minSize = 22};
+inline const TextLook DepthCaption{.size = 36, .colour = Cream, .outline = 2, .minSize = 22};
+inline const TextLook PerksButtonCaption{.size = 42, .colour = Cream, .outline = 3, .outlineColour = {0.3f, 0.12f, 0.42f, 1.0f}, .minSize = 24};
+inline const TextLook SettingName{.size = 54, .colour = SoftInk, .align = TextAnchor::MiddleLeft, .minSize = 34};
+inline const TextLook LanguageHeading{.size = 52, .colour = Brown, .minSize = 34};
+inline const TextLook LanguageName{.size = 56, .colour = SoftInk, .minSize = 34};
+inline const TextLook InputText{.size = 50, .colour = SoftInk, .align = TextAnchor::MiddleLeft};
+inline const TextLook InputHint{.size = 46, .colour = {SoftInk.r, SoftInk.g, SoftInk.b, 0.45f}, .align = TextAnchor::MiddleLeft, .bold = false};
+// clang-format on
+// A button's caption scales with the button's height, and shrinks to fit down to the smaller share.
 inline constexpr float ButtonCaptionScale = 0.34f;
+inline constexpr float ButtonCaptionMinScale = 0.2f;
 inline constexpr float ButtonCaptionOutline = 3.0f;
 
 // Shared layout constants.

@@ -44,6 +44,7 @@ Engine::Text& Caption(Engine::RectTransform& r, const Style::TextLook& look, con
     t->SetBold(look.bold);
     t->SetRichText(true);
     t->SetWrap(look.wrap);
+    t->SetBestFit(look.minSize);
     t->raycastTarget = false;
     t->outlineWidth = look.outline;
     t->outlineColor = look.outlineColour;

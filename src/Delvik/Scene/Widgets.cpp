@@ -116,14 +116,22 @@ ButtonController& BuildButton(SceneObject& parent, const std::string& name, cons
         o.AddComponent<Button>();
         auto* row = o.AddComponent<HorizontalLayoutGroup>();
         // The bottom padding lifts the content off the button's lip; a press drops it.
-        row->SetPadding({28, 28, 0, 14});
-        row->SetSpacing(12);
+        // Side padding and spacing scale with the height, so that a small price button keeps room.
+        const float side = size.y * 0.15f;
+        row->SetPadding({side, side, 0, 14});
+        row->SetSpacing(size.y * 0.08f);
         row->SetChildAlignment(TextAnchor::MiddleCenter);
-        row->controlChildWidth = row->controlChildHeight = false;
+        // The row sizes the widths: the caption takes what the icon leaves and shrinks its text to fit.
+        row->controlChildWidth = true;
+        row->controlChildHeight = false;
         row->childForceExpandWidth = row->childForceExpandHeight = false;
 
         auto& iconRect = CreateUIObject("Icon", o);
-        iconRect.SetSizeDelta({size.y * 0.52f, size.y * 0.52f});
+        const float iconSide = size.y * 0.52f;
+        iconRect.SetSizeDelta({iconSide, iconSide});
+        auto* iconSize = iconRect.sceneObject().AddComponent<LayoutElement>();
+        iconSize->SetMinSize({iconSide, -1});
+        iconSize->SetPreferredSize({iconSide, -1});
         auto& icon = Picture(iconRect, "UI/Icons/Gold", false);
         iconRect.sceneObject().SetActive(false);
 
@@ -132,9 +140,8 @@ ButtonController& BuildButton(SceneObject& parent, const std::string& name, cons
         auto& caption = Caption(captionRect, {.size = size.y * Style::ButtonCaptionScale,
                                               .colour = Style::Cream,
                                               .outline = Style::ButtonCaptionOutline,
-                                              .outlineColour = Style::ButtonOutline(colour)});
-        captionRect.sceneObject().AddComponent<ContentSizeFitter>()->horizontalFit =
-            ContentSizeFitter::FitMode::PreferredSize;
+                                              .outlineColour = Style::ButtonOutline(colour),
+                                              .minSize = size.y * Style::ButtonCaptionMinScale});
 
         auto& mask = CreateUIObject("ShimmerMask", o);
         mask.Stretch();
@@ -235,6 +242,13 @@ UI::Ads::Scripts::AdvCountdownTimerController& BuildAdvCountdown(SceneObject& ca
         controller->timer = &text;
     });
     return *controller;
+}
+
+UI::Ads::Scripts::AdvCountdownTimerController& BuildGameCountdown(SceneObject& hud) {
+    auto& countdown = BuildAdvCountdown(hud);
+    Place(*countdown.sceneObject().GetComponent<RectTransform>(),
+          {.anchors = Anchor::Top, .pivot = Pivot::Top, .position = {-20, -290}, .size = {460, 130}});
+    return countdown;
 }
 
 UI::Effects::FloatingLabel::Scripts::FloatingLabel& BuildFloatingLabel(SceneObject& canvas) {
