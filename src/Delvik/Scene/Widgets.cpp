@@ -102,7 +102,8 @@ Canvas& BuildCanvas(Engine::Scene& scene, const std::string& name, int sortingOr
     auto* scaler = object.AddComponent<CanvasScaler>();
     scaler->uiScaleMode = CanvasScaler::ScaleMode::ScaleWithScreenSize;
     scaler->referenceResolution = Style::ReferenceResolution;
-    scaler->matchWidthOrHeight = 0.5f;
+    // A screen narrower than the reference keeps the reference's width: nothing is cut at the sides.
+    scaler->screenMatchMode = CanvasScaler::ScreenMatchMode::Expand;
     return *canvas;
 }
 
