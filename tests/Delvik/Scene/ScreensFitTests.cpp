@@ -22,7 +22,8 @@ using namespace Engine;
 // Text shown -> the term it came from, in one language, over every table.
 std::map<std::string, std::string> TermsByText(const std::string& language) {
     std::map<std::string, std::string> out;
-    for (const auto& file : std::filesystem::directory_iterator(Resources::Root() / "Resources" / "Localization")) {
+    for (const auto& file :
+         std::filesystem::directory_iterator(Resources::Root() / "Resources" / "Localization")) {
         std::ifstream in(file.path());
         const auto table = nlohmann::json::parse(in, nullptr, false);
         if (!table.is_object()) continue;
