@@ -273,7 +273,7 @@ void BuildPerksButton(SceneObject& canvas, Hud& hud, PerksUpgradesController& pe
         auto& iconRect = Node(o, "Icon", {.anchors = Anchor::Left, .position = {58, 6}, .size = {84, 84}});
         Picture(iconRect, "UI/Perks/pickaxe_crit_chance", false);
         auto& captionRect =
-            Node(o, "Caption", {.anchors = Anchor::Fill, .position = {46, 6}, .size = {-110, 0}});
+            Node(o, "Caption", {.anchors = Anchor::Fill, .position = {52, 6}, .size = {-108, 0}});
         Caption(captionRect, Style::PerksButtonCaption, "key_perks_title");
 
         auto& badge =

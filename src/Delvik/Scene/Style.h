@@ -52,14 +52,14 @@ inline const TextLook DialogBody{.size = 46, .bold = false, .outlineColour = Ink
 inline const TextLook FloatingReward{.size = 76, .colour = Cream, .align = TextAnchor::MiddleLeft, .outline = 4, .outlineColour = Soot};
 inline const TextLook BannerLabel{.size = 46, .colour = Cream, .outline = 3, .outlineColour = Black, .minSize = 26};
 inline const TextLook Countdown{.size = 60, .colour = Cream, .outline = 3, .outlineColour = Black, .minSize = 36};
-inline const TextLook CardText{.size = 32, .minSize = 20};
+inline const TextLook CardText{.size = 32, .minSize = 18};
 inline const TextLook PerkName{.size = 38, .align = TextAnchor::LowerLeft, .minSize = 24};
 inline const TextLook PerkValue{.size = 36, .align = TextAnchor::UpperLeft, .minSize = 24};
 inline const TextLook GroupTitle{.size = 50, .align = TextAnchor::MiddleLeft, .minSize = 30};
 inline const TextLook CounterValue{.size = 52, .colour = Cream, .align = TextAnchor::MiddleLeft, .outline = 3, .minSize = 30};
 inline const TextLook LevelCaption{.size = 34, .colour = Cream, .outline = 2, .minSize = 22};
 inline const TextLook DepthCaption{.size = 36, .colour = Cream, .outline = 2, .minSize = 22};
-inline const TextLook PerksButtonCaption{.size = 42, .colour = Cream, .outline = 3, .outlineColour = {0.3f, 0.12f, 0.42f, 1.0f}, .minSize = 24};
+inline const TextLook PerksButtonCaption{.size = 42, .colour = Cream, .outline = 3, .outlineColour = {0.3f, 0.12f, 0.42f, 1.0f}, .minSize = 20};
 inline const TextLook SettingName{.size = 54, .colour = SoftInk, .align = TextAnchor::MiddleLeft, .minSize = 34};
 inline const TextLook LanguageHeading{.size = 52, .colour = Brown, .minSize = 34};
 inline const TextLook LanguageName{.size = 56, .colour = SoftInk, .minSize = 34};

@@ -3,6 +3,7 @@
 #include "Delvik/Scene/Hud.h"
 #include "Delvik/Scene/Screens.h"
 #include "Delvik/Scene/Widgets.h"
+#include "Delvik/Systems/Services/SettingsService.h"
 #include "Delvik/UI/Common/Dialogs/Scripts/DialogController.h"
 #include "Delvik/UI/HUD/HudFixture.h"
 
@@ -60,8 +61,13 @@ bool Overlap(const Rect& a, const Rect& b) {
 class ScreensFitTest : public Testing::HudFixture, public testing::WithParamInterface<std::string> {
 protected:
     void SetUp() override {
-        ASSERT_TRUE(Localization::SetLanguage(GetParam()));
         StartHud();
+        // Through the settings, as a player picks it: the level's language sync keeps it from then on.
+        const auto language = Delvik::UI::Settings::Scripts::ParseLanguage(GetParam());
+        ASSERT_TRUE(language);
+        Delvik::Systems::Services::SettingsService::SetLanguage(*language);
+        world.Step(2);
+        ASSERT_EQ(Localization::CurrentLanguage(), GetParam());
         perks->Show();
         auto& banner = Delvik::Scene::BuildBoosterBanner(*canvas, Delvik::Scene::BoosterBannerTop);
         banner.Show({"gold", "Boosters/Icons/gold", "key_booster_gold", "", 2.0f}, 60'000);
@@ -104,6 +110,7 @@ TEST_P(ScreensFitTest, EveryLabelFitsItsBox) {
         {"key_dialog_new_resource", "key_block_diamond_ore"},
         {"key_booster_title", "key_booster_body_placeholder"},
     };
+    ASSERT_EQ(Localization::CurrentLanguage(), GetParam());
     for (const auto& [title, body] : dialogs) {
         auto* dialog =
             Instantiate(*t, canvas)->GetComponent<Delvik::UI::Common::Dialogs::Scripts::DialogController>();
