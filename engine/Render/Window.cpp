@@ -174,6 +174,12 @@ void Window::PollEvents(Runtime& runtime) {
                                             ToPixels(e.button.x, e.button.y));
                 break;
             }
+            case SDL_MOUSEWHEEL: {
+                const float notches =
+                    e.wheel.preciseY != 0.0f ? e.wheel.preciseY : static_cast<float>(e.wheel.y);
+                Input::QueueMouseWheel(e.wheel.direction == SDL_MOUSEWHEEL_FLIPPED ? -notches : notches);
+                break;
+            }
             case SDL_FINGERDOWN:
             case SDL_FINGERMOTION:
             case SDL_FINGERUP: {
