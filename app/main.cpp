@@ -179,6 +179,10 @@ int main(int argc, char** argv) {
                 break;
             }
             if (runtime.quitRequested()) break;
+            if (window && window->WaitWhileMinimized(250)) {
+                last = Clock::now();  // no catching up on the time spent minimised
+                continue;
+            }
             const float delta =
                 options->frames ? 1.0f / 60.0f : std::chrono::duration<float>(start - last).count();
             last = start;

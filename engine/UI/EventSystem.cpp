@@ -179,6 +179,11 @@ void EventSystem::ProcessInput() {
     }
     ProcessPointer(Input::MousePointerId, Input::mousePosition(), Input::GetMouseButtonDown(0),
                    Input::GetMouseButtonUp(0));
+    if (const float wheel = Input::mouseWheel(); wheel != 0.0f) {
+        Graphic* hit = Raycast(Input::mousePosition());
+        Execute<IScrollHandler>(FindHandler<IScrollHandler>(hit ? &hit->sceneObject() : nullptr),
+                                [wheel](IScrollHandler& h) { h.OnScroll(wheel); });
+    }
 }
 
 SceneObject* EventSystem::selected() {

@@ -66,6 +66,12 @@ public:
     virtual ~IEndDragHandler() = default;
     virtual void OnEndDrag(PointerEventData& e) = 0;
 };
+// Told of the mouse wheel over it: `notches` up positive.
+class IScrollHandler {
+public:
+    virtual ~IScrollHandler() = default;
+    virtual void OnScroll(float notches) = 0;
+};
 // Told when something else is pressed while it holds the focus.
 class IDeselectHandler {
 public:

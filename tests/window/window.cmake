@@ -13,3 +13,11 @@ if(TEST window.click_block)
   set_tests_properties(window.click_block PROPERTIES LABELS window TIMEOUT 120
     ENVIRONMENT "ASAN_OPTIONS=detect_leaks=0;DELVIK_ASSETS=${DELVIK_ASSETS_DIR}")
 endif()
+# The window on a 1280 x 800 display: whole on the screen at start, and the whole map and instruments
+# bar after resizing to a landscape and a narrow shape.
+if(XVFB_RUN AND XDOTOOL)
+  add_test(NAME window.window_fit
+    COMMAND ${XVFB_RUN} -a -s "-screen 0 1280x800x24" sh ${window_dir}/window_fit.sh $<TARGET_FILE:delvik>)
+  set_tests_properties(window.window_fit PROPERTIES LABELS window TIMEOUT 180
+    ENVIRONMENT "ASAN_OPTIONS=detect_leaks=0;DELVIK_ASSETS=${DELVIK_ASSETS_DIR}")
+endif()

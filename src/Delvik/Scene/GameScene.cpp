@@ -52,13 +52,9 @@ ENGINE_SCENE(game, "game") {
     Delvik::Scene::BuildHud(hud.sceneObject(), perks,
                             &Delvik::Scene::BuildSettingsDialog(dialogs.sceneObject()));
 
-    auto& boosterBanner = Delvik::Scene::BuildBoosterBanner(hud.sceneObject(), -290);
-    auto& countdown = Delvik::Scene::BuildAdvCountdown(hud.sceneObject());
-    auto* countdownRect = countdown.sceneObject().GetComponent<Engine::RectTransform>();
-    countdownRect->SetAnchors({1, 1}, {1, 1});
-    countdownRect->SetPivot({1, 1});
-    countdownRect->SetAnchoredPosition({-40, -220});
-    countdownRect->SetSizeDelta({540, 150});
+    auto& boosterBanner =
+        Delvik::Scene::BuildBoosterBanner(hud.sceneObject(), Delvik::Scene::BoosterBannerTop);
+    auto& countdown = Delvik::Scene::BuildGameCountdown(hud.sceneObject());
     Delvik::Scene::BuildFloatingLabel(hud.sceneObject());
 
     // The pointer hints sit above every screen they point into.

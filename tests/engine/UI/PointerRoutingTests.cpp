@@ -156,6 +156,22 @@ TEST_F(ScrollTest, TheContentStaysWithinTheViewport) {
     EXPECT_FLOAT_EQ(scroll->verticalNormalizedPosition(), 0.0f);
 }
 
+TEST_F(ScrollTest, TheMouseWheelOverTheListScrollsItAndNowhereElse) {
+    scroll->wheelStep = 100.0f;
+    auto wheel = [&](glm::vec2 at, float notches) {
+        Move(at);
+        Input::QueueMouseWheel(notches);
+        world.Step();
+    };
+    wheel({270, 600}, -1.5f);  // down, over a row: the list moves up by a row and a half
+    EXPECT_NEAR(scroll->verticalNormalizedPosition(), 1.0f - 150.0f / 600.0f, 1e-3f);
+    wheel({20, 20}, -3.0f);  // outside the list: nothing moves
+    EXPECT_NEAR(scroll->verticalNormalizedPosition(), 1.0f - 150.0f / 600.0f, 1e-3f);
+    wheel({270, 600}, 10.0f);  // far up: back at the top, no further
+    EXPECT_FLOAT_EQ(scroll->verticalNormalizedPosition(), 1.0f);
+    EXPECT_TRUE(events.empty());
+}
+
 TEST_F(UiTest, AnInputFieldTakesFocusByClickAndReadsTypedText) {
     auto& box = Box("Field", {200, 200}, {200, 50});
     box.sceneObject().AddComponent<Image>();
