@@ -43,6 +43,7 @@ void Scene::Destroy(Component& component) {
 void Scene::Unregister(Component& c) {
     auto it = std::find(_all.begin(), _all.end(), &c);
     if (it != _all.end()) *it = nullptr;
+    _componentRevision = ++_revisions;
 }
 
 void Scene::FlushDestroyed() {
@@ -57,6 +58,7 @@ void Scene::FlushDestroyed() {
             auto& list = c->_owner->_components;
             auto it = std::find_if(list.begin(), list.end(), [c](const auto& p) { return p.get() == c; });
             if (it != list.end()) list.erase(it);
+            c->_owner->ComponentsChanged();
         }
         auto objects = std::exchange(_pendingObjects, {});
         for (auto& h : objects) {

@@ -28,7 +28,7 @@ struct PassEntry {
     std::uint64_t id;
     int order;
     std::string name;
-    RenderPipeline::Pass run;
+    std::shared_ptr<const RenderPipeline::Pass> run;  // shared: the pass may remove itself while it runs
 };
 
 struct State {
@@ -36,7 +36,8 @@ struct State {
     std::vector<QueuedDraw> queue;
     std::vector<glm::mat4> matrices;
     std::vector<glm::vec4> colors;
-    std::vector<PassEntry> passes;  // sorted by order, stable
+    std::vector<PassEntry> passes;       // sorted by order, stable
+    std::vector<std::uint64_t> passIds;  // the frame's snapshot, kept for its capacity
     std::uint64_t nextPassId = 1;
     LightData light;
     std::set<std::uint64_t> warnedMaterials;
@@ -94,7 +95,8 @@ RenderPipeline::PassHandle RenderPipeline::AddPass(int order, std::string name, 
     const auto id = s.nextPassId++;
     auto at = std::upper_bound(s.passes.begin(), s.passes.end(), order,
                                [](int o, const PassEntry& p) { return o < p.order; });
-    s.passes.insert(at, PassEntry{id, order, std::move(name), std::move(pass)});
+    s.passes.insert(at, PassEntry{id, order, std::move(name),
+                                  std::make_shared<const RenderPipeline::Pass>(std::move(pass))});
     Graphics::EnsureHooked();
     return PassHandle(id);
 }
@@ -165,19 +167,22 @@ void Graphics::RenderFrame() {
     backend.BeginFrame(Screen::width(), Screen::height(), clear);
     RenderContext ctx{Screen::width(), Screen::height(), backend, camera, backend.usesOpenGl()};
     // A pass may add or remove passes: walk a snapshot of the ids.
-    std::vector<std::uint64_t> ids;
-    ids.reserve(s.passes.size());
+    auto& ids = s.passIds;
+    ids.clear();
     for (const auto& p : s.passes) ids.push_back(p.id);
-    for (auto id : ids) {
+    for (std::size_t i = 0; i < ids.size(); ++i) {
+        const auto id = ids[i];
         auto it =
             std::find_if(s.passes.begin(), s.passes.end(), [id](const PassEntry& p) { return p.id == id; });
         if (it == s.passes.end()) continue;
-        auto run = it->run;  // the pass may remove itself while it runs
-        const std::string name = it->name;
+        const auto run = it->run;
         try {
-            run(ctx);
+            (*run)(ctx);
         } catch (...) {
-            Log::Unhandled(fmt::format("render pass '{}'", name), std::current_exception());
+            it = std::find_if(s.passes.begin(), s.passes.end(),
+                              [id](const PassEntry& p) { return p.id == id; });
+            Log::Unhandled(fmt::format("render pass '{}'", it != s.passes.end() ? it->name : "(removed)"),
+                           std::current_exception());
         }
     }
     backend.EndFrame();

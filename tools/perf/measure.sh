@@ -20,7 +20,7 @@ done
 export SDL_AUDIODRIVER=${SDL_AUDIODRIVER:-dummy}
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
-"$bench" --write-maxed-save "$work/maxed" >/dev/null
+"$bench" --write-maxed-save "$work/save" >/dev/null
 
 # run NAME COMMAND...: one launch, its figures appended to $work/NAME as "key value" lines.
 run() {
@@ -36,7 +36,7 @@ run() {
 for ((i = 1; i <= runs; i++)); do
     run floor "$floor" --frames "$frames"
     data=$(mktemp -d -p "$work")
-    cp "$work/maxed/prefs.json" "$data/"
+    cp "$work/save/prefs.json" "$data/"
     run maxed "$delvik" --frames "$frames" --data-dir "$data"
     run idle "$delvik" --frames "$frames" --data-dir "$(mktemp -d -p "$work")"
 done
