@@ -33,7 +33,7 @@ inline Delvik::Systems::Managers::LevelManager& StartGame(TestWorld& world) {
 }
 
 // Writes, into `folder`, the preferences of a game with every instrument and perk at its top level,
-// plenty of gold and diamonds, and the first `layers` layers dug out.
+// every block type already seen, plenty of gold and diamonds, and the first `layers` layers dug out.
 inline void WriteMaxedSave(const std::filesystem::path& folder, int layers = 100) {
     {
         TestWorld world;
@@ -46,6 +46,10 @@ inline void WriteMaxedSave(const std::filesystem::path& folder, int layers = 100
                 for (std::size_t i = 0; i < perk.levels.size(); ++i)
                     instruments.UpgradePerk(instrument, perk);
             }
+        }
+        // Every block seen before: no "new resource" dialog pauses the game.
+        for (const auto& type : level.MapService()->GetBlockTypes()) {
+            if (type) level.PlayerService()->AddVisitedBlock(type->id);
         }
         level.PlayerService()->AddGold(1'000'000'000);
         level.PlayerService()->AddDiamonds(1'000'000);
