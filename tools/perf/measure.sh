@@ -41,16 +41,15 @@ for ((i = 1; i <= runs; i++)); do
     run idle "$delvik" --frames "$frames" --data-dir "$(mktemp -d -p "$work")"
 done
 
-# median NAME KEY: the median over the runs; ratio A KEY_A B KEY_B: the median of A/B run by run.
-median() { awk -v k="$2" '$2 == k { print $3 }' "$work/$1" | sort -g | awk '{ v[NR] = $1 } END { print (NR % 2) ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2 }'; }
+# med: the median of the numbers on stdin. median NAME KEY: a figure's median over the runs;
+# ratio A KEY_A B KEY_B and diff A B KEY: the median of A/B (A-B) taken run by run.
+med() { sort -g | awk '{ v[NR] = $1 } END { print (NR % 2) ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2 }'; }
+median() { awk -v k="$2" '$2 == k { print $3 }' "$work/$1" | med; }
 ratio() {
     awk -v ka="$2" -v kb="$4" 'FNR == NR { if ($2 == kb) b[$1] = $3; next } $2 == ka && b[$1] > 0 { print $3 / b[$1] }' \
-        "$work/$3" "$work/$1" | sort -g | awk '{ v[NR] = $1 } END { print (NR % 2) ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2 }'
+        "$work/$3" "$work/$1" | med
 }
-diff_() {
-    awk -v k="$2" 'FNR == NR { if ($2 == k) b[$1] = $3; next } $2 == k { print $3 - b[$1] }' "$work/$3" "$work/$1" |
-        sort -g | awk '{ v[NR] = $1 } END { print (NR % 2) ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2 }'
-}
+diff_() { awk -v k="$3" 'FNR == NR { if ($2 == k) b[$1] = $3; next } $2 == k { print $3 - b[$1] }' "$work/$2" "$work/$1" | med; }
 
 echo "medians of $runs paired runs, $frames frames each"
 printf '%-44s %10s %10s %10s\n' figure game floor ratio
@@ -68,4 +67,4 @@ printf '%-44s %10s %10s %10s\n' "CPU a frame, idle, p99 (ms)" "$(median idle cpu
     "$(ratio idle cpu_p99_ms floor cpu_p99_ms)"
 printf '%-44s %10s %10s %10s\n' "peak RSS, maxed (MB)" "$(median maxed peak_rss_mb)" "$(median floor peak_rss_mb)" \
     "$(ratio maxed peak_rss_mb floor peak_rss_mb)"
-printf '%-44s %10s\n' "peak RSS above the floor, maxed (MB)" "$(diff_ maxed peak_rss_mb floor)"
+printf '%-44s %10s\n' "peak RSS above the floor, maxed (MB)" "$(diff_ maxed floor peak_rss_mb)"
