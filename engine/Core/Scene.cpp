@@ -55,10 +55,11 @@ void Scene::FlushDestroyed() {
             if (!c) continue;
             c->DoDestroy();
             Unregister(*c);
-            auto& list = c->_owner->_components;
+            SceneObject* owner = c->_owner;
+            auto& list = owner->_components;
             auto it = std::find_if(list.begin(), list.end(), [c](const auto& p) { return p.get() == c; });
-            if (it != list.end()) list.erase(it);
-            c->_owner->ComponentsChanged();
+            if (it != list.end()) list.erase(it);  // destroys `c`
+            owner->ComponentsChanged();
         }
         auto objects = std::exchange(_pendingObjects, {});
         for (auto& h : objects) {
