@@ -25,6 +25,11 @@ void* AllocateAligned(std::size_t size, std::align_val_t align) {
 }
 }  // namespace
 
+// Under AddressSanitizer the runtime's own allocations meet ours on the way back: not a mismatch here.
+extern "C" const char* __asan_default_options() {
+    return "alloc_dealloc_mismatch=0";
+}
+
 void* operator new(std::size_t size) {
     return Allocate(size);
 }
