@@ -1,4 +1,6 @@
 // Delvik: options, start-up hooks, then the frame loop.
+#include "Delvik/Systems/Managers/LevelManager.h"
+#include "FrameStats.h"
 #include "engine/Audio/Audio.h"
 #include "engine/Core/Log.h"
 #include "engine/Core/Prefs.h"
@@ -30,6 +32,7 @@ struct Options {
     std::optional<std::filesystem::path> device;
     std::optional<long> frames;
     std::optional<std::filesystem::path> screenshot;
+    std::optional<std::filesystem::path> stats;
     bool headless = false;
     std::string scene = "game";
 };
@@ -43,6 +46,8 @@ void PrintHelp() {
         "  --frames N        run N frames, then exit\n"
         "  --screenshot FILE with --frames: write the last frame as PNG to FILE\n"
         "  --headless        run with no window\n"
+        "  --stats FILE      at exit: time to the first interactive frame, CPU per frame, peak memory"
+        "\n"
         "  --scene NAME      start a test scene instead of the game");
 }
 
@@ -87,6 +92,10 @@ std::optional<Options> Parse(int argc, char** argv, int& exitCode) {
             const char* v = value();
             if (!v) return needs("a file");
             o.screenshot = v;
+        } else if (a == "--stats") {
+            const char* v = value();
+            if (!v) return needs("a file");
+            o.stats = v;
         } else if (a == "--scene") {
             const char* v = value();
             if (!v) return needs("a scene name");
@@ -170,9 +179,19 @@ int main(int argc, char** argv) {
         using Clock = std::chrono::steady_clock;
         constexpr auto frameBudget = std::chrono::microseconds(16'667);  // the 60 fps cap
         const bool paced = window || !options->frames;
+        std::optional<FrameStats> stats;
+        if (options->stats) stats.emplace();
+        // The game is interactive once its level is up; a test scene from its first frame.
+        auto interactive = [&] {
+            if (options->scene != "game") return true;
+            auto* level = runtime.scene().FindObjectOfType<Delvik::Systems::Managers::LevelManager>();
+            return level && level->IsInitialized();
+        };
+        bool wasInteractive = false;
         auto last = Clock::now();
         for (long frame = 0; !options->frames || frame < *options->frames; ++frame) {
             const auto start = Clock::now();
+            if (stats) stats->BeginFrame();
             if (window) window->PollEvents(runtime);
             if (stopSignal) {
                 Engine::Log::Info("Stopping on signal {}", static_cast<int>(stopSignal));
@@ -191,7 +210,16 @@ int main(int argc, char** argv) {
                 if (!Engine::Graphics::Screenshot(*options->screenshot)) status = 1;
             }
             if (window) window->Present();
+            if (stats) {
+                // Level up at the start of the frame: this frame drew it.
+                stats->EndFrame(wasInteractive);
+                if (!wasInteractive) wasInteractive = interactive();
+            }
             if (paced) std::this_thread::sleep_until(start + frameBudget);
+        }
+        if (stats && !stats->Write(*options->stats)) {
+            Engine::Log::Error("Could not write the frame statistics to {}", options->stats->string());
+            status = 1;
         }
         runtime.Shutdown();
         Engine::Prefs::Save();

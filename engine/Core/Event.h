@@ -29,20 +29,22 @@ public:
 
     SubscriptionToken Subscribe(Handler handler) {
         auto entry = std::make_shared<Entry>(Entry{++_core->nextToken, std::move(handler), true});
-        _core->entries.push_back(entry);
+        auto entries = std::make_shared<List>(*_core->entries);
+        entries->push_back(entry);
+        _core->entries = std::move(entries);
         return entry->token;
     }
 
     bool Unsubscribe(SubscriptionToken token) { return _core->Unsubscribe(token); }
 
     void Clear() {
-        for (auto& e : _core->entries) e->live = false;
-        _core->entries.clear();
+        for (auto& e : *_core->entries) e->live = false;
+        if (!_core->entries->empty()) _core->entries = std::make_shared<List>();
     }
 
     void Raise(Args... args) const {
-        const auto snapshot = _core->entries;
-        for (const auto& entry : snapshot) {
+        const std::shared_ptr<const List> snapshot = _core->entries;
+        for (const auto& entry : *snapshot) {
             if (!entry->live) continue;
             try {
                 entry->handler(args...);
@@ -54,7 +56,7 @@ public:
 
     void operator()(Args... args) const { Raise(std::forward<Args>(args)...); }
 
-    std::size_t HandlerCount() const { return _core->entries.size(); }
+    std::size_t HandlerCount() const { return _core->entries->size(); }
 
 private:
     friend class ScopedSubscription;
@@ -63,15 +65,19 @@ private:
         Handler handler;
         bool live;
     };
+    // Copied on change, never changed in place: a raise holds the list it walks without copying it.
+    using List = std::vector<std::shared_ptr<Entry>>;
     // Shared so that a subscription can tell whether its event still exists.
     struct Core {
-        std::vector<std::shared_ptr<Entry>> entries;
+        std::shared_ptr<const List> entries = std::make_shared<List>();
         SubscriptionToken nextToken = 0;
         bool Unsubscribe(SubscriptionToken token) {
-            for (auto it = entries.begin(); it != entries.end(); ++it) {
+            for (auto it = entries->begin(); it != entries->end(); ++it) {
                 if ((*it)->token == token) {
                     (*it)->live = false;
-                    entries.erase(it);
+                    auto rest = std::make_shared<List>(*entries);
+                    rest->erase(rest->begin() + (it - entries->begin()));
+                    entries = std::move(rest);
                     return true;
                 }
             }

@@ -30,20 +30,20 @@ Handle<SceneObject>& Selected() {
 
 void Visit(SceneObject& o, bool passThrough, glm::vec2 p, Graphic*& best) {
     if (!o.activeSelf() || o.IsDestroyPending()) return;
-    for (auto* g : o.GetComponents<CanvasGroup>()) {
-        if (g->enabled() && !g->blocksRaycasts) passThrough = true;
-    }
+    o.ForEachComponent<CanvasGroup>([&passThrough](CanvasGroup& g) {
+        if (g.enabled() && !g.blocksRaycasts) passThrough = true;
+    });
     if (auto* mask = o.GetComponent<Mask>(); mask && mask->enabled() && !mask->Contains(p)) return;
     if (!passThrough) {
-        for (auto* g : o.GetComponents<Graphic>()) {
-            if (g->enabled() && g->raycastTarget) {
+        o.ForEachComponent<Graphic>([&](Graphic& g) {
+            if (g.enabled() && g.raycastTarget) {
                 glm::vec2 local;
-                if (g->rectTransform().ScreenToLocal(p, local) && g->rectTransform().rect().Contains(local) &&
-                    g->HitsLocalPoint(local)) {
-                    best = g;
+                if (g.rectTransform().ScreenToLocal(p, local) && g.rectTransform().rect().Contains(local) &&
+                    g.HitsLocalPoint(local)) {
+                    best = &g;
                 }
             }
-        }
+        });
     }
     for (std::size_t i = 0; i < o.childCount(); ++i) Visit(o.child(i), passThrough, p, best);
 }

@@ -7,6 +7,7 @@
 //   {
 //     "platform": "Android", "systemLanguage": "English",
 //     "firebase":   { "dependencyStatus": "Available", "checkFails": false, "latencyMs": 0,
+//                     "fetchLatencyMs": latencyMs,
 //                     "setupFails": false, "fetch": "ok" | "fail" | "never", "defaultFetchTimeoutMs": 30000,
 //                     "remote": { "Inter_Delay": 120 } },
 //     "android":    { "apiLevel": 33, "vibrator": true | false | "broken" },

@@ -29,6 +29,11 @@ std::int64_t Latency() {
     return Device::Profile::GetInt("firebase", "latencyMs", 0);
 }
 
+// The fetch is the one call that goes over the network; the others answer on the device.
+std::int64_t FetchLatency() {
+    return Device::Profile::GetInt("firebase", "fetchLatencyMs", Latency());
+}
+
 }  // namespace
 
 std::int64_t ConfigValue::LongValue() const {
@@ -126,19 +131,21 @@ Engine::Task<bool> FirebaseRemoteConfig::FetchAndActivateAsync() {
     }
     if (outcome != "ok")
         Engine::Log::Warning("Device profile: unknown Firebase fetch outcome {}; fetching", outcome);
-    return Device::Worker::Complete<bool>(Latency(), [this, remote](Engine::CompletionSource<bool>& done) {
-        std::map<std::string, std::string, std::less<>> values;
-        if (remote.is_object()) {
-            for (const auto& [key, value] : remote.items()) values[key] = ToRemoteText(value);
-        }
-        bool changed;
-        {
-            std::lock_guard lock(_mutex);
-            changed = values != _activated;
-            _activated = std::move(values);
-        }
-        done.SetResult(changed);
-    });
+    return Device::Worker::Complete<bool>(FetchLatency(),
+                                          [this, remote](Engine::CompletionSource<bool>& done) {
+                                              std::map<std::string, std::string, std::less<>> values;
+                                              if (remote.is_object()) {
+                                                  for (const auto& [key, value] : remote.items())
+                                                      values[key] = ToRemoteText(value);
+                                              }
+                                              bool changed;
+                                              {
+                                                  std::lock_guard lock(_mutex);
+                                                  changed = values != _activated;
+                                                  _activated = std::move(values);
+                                              }
+                                              done.SetResult(changed);
+                                          });
 }
 
 std::set<std::string> FirebaseRemoteConfig::Keys() const {

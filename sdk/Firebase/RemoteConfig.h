@@ -2,10 +2,11 @@
 // Stand-in for Firebase Remote Config. Values are kept as text, as the service sends them; the typed
 // views parse that text and fail when it does not fit. Defaults count among the known keys, and a key
 // with no activated remote value answers its default. Fetches answer from the device profile's
-// "firebase" section ("fetch": ok, fail or never; "remote": the values; "latencyMs"), on the SDK's
-// worker thread. A fetch that never answers fails once the fetch time-out has passed (the settings'
-// time-out, or "defaultFetchTimeoutMs" of the profile when the settings leave it at 0). "setupFails"
-// makes the settings call fail, as on a device where the service is not set up.
+// "firebase" section ("fetch": ok, fail or never; "remote": the values; "latencyMs" for the calls that
+// stay on the device, "fetchLatencyMs" for the fetch, by default latencyMs), on the SDK's worker thread. A
+// fetch that never answers fails once the fetch time-out has passed (the settings' time-out, or
+// "defaultFetchTimeoutMs" of the profile when the settings leave it at 0). "setupFails" makes the settings
+// call fail, as on a device where the service is not set up.
 #include "engine/Core/Task.h"
 
 #include <cstdint>

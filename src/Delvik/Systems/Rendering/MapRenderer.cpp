@@ -253,10 +253,6 @@ void MapRenderer::Update() {
 
 void MapRenderer::HandleInput() {
     using Engine::Input;
-    if (Input::HasPointerOverUiTest()) {
-        if (Input::IsPointerOverUi(Input::MousePointerId)) return;
-        if (Input::touchCount() > 0 && Input::IsPointerOverUi(Input::GetTouch(0).fingerId)) return;
-    }
     glm::vec2 pointer;
     if (Input::GetMouseButtonDown(0)) {
         pointer = Input::mousePosition();
@@ -264,6 +260,11 @@ void MapRenderer::HandleInput() {
         pointer = Input::GetTouch(0).position;
     } else {
         return;
+    }
+    // Only a press asks the UI whether it covers the pointer: the test casts through every canvas.
+    if (Input::HasPointerOverUiTest()) {
+        if (Input::IsPointerOverUi(Input::MousePointerId)) return;
+        if (Input::touchCount() > 0 && Input::IsPointerOverUi(Input::GetTouch(0).fingerId)) return;
     }
     auto* camera = _mainCamera.Get();
     if (!camera) return;
