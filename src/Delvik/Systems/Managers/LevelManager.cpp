@@ -170,7 +170,7 @@ void LevelManager::SetupMap() {
 void LevelManager::StartSession() {
     if (PrefsService::GetBool(PrefIsFirstLaunch, true)) {
         PrefsService::SetBool(PrefIsFirstLaunch, false);
-        PrefsService::Save();
+        PrefsService::SaveAndWait();
         Services::AnalyticsService::SendEvent(Constants::Events::FistOpen);
     }
     Services::AnalyticsService::SendEvent(Constants::Events::SessionStart);

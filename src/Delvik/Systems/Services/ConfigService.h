@@ -24,7 +24,7 @@ public:
     static std::optional<std::pair<std::int32_t, std::int32_t>> Bounds(std::string_view key) {
         using Constants::ConfigKeys;
         if (key == ConfigKeys::AutoSaveInterval) return std::pair{5, 600};
-        if (key == ConfigKeys::AdsInterstitialInterval) return std::pair{10, 3600};
+        if (key == ConfigKeys::AdsInterstitialInterval) return std::pair{1, 3600};
         if (key == ConfigKeys::AdsInterstitialDelay) return std::pair{1, 3600};
         if (key == ConfigKeys::BoostDuration) return std::pair{1, 86'400};
         if (key == ConfigKeys::BoostBannerDuration) return std::pair{1, 3600};

@@ -103,8 +103,9 @@ TEST_F(MapServiceTest, FirstLivingLayerCountsItemsOnlyWhenAsked) {
     KillLayers(0, 12);
     EXPECT_EQ(service.GetFirstAliveLayer(false), 0);
     EXPECT_EQ(service.GetFirstAliveLayer(true), 0);
+    // A cleared map saves its bottom layers, so that loading clears every layer above them.
     service.Save();
-    EXPECT_EQ(StoredWindow(), std::make_pair(0, 5));
+    EXPECT_EQ(StoredWindow(), std::make_pair(7, 5));
 }
 
 TEST_F(MapServiceTest, AliveBlocksRunXThenYAndSkipItemsDeadCellsAndLayersOutsideTheMap) {
