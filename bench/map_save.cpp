@@ -78,8 +78,10 @@ void BM_DecodeFiveLayers(benchmark::State& state) {
 }
 BENCHMARK(BM_DecodeFiveLayers)->Unit(benchmark::kMicrosecond);
 
-// Nothing runs off the frame yet.
-void WaitForWrites() {}
+// The storage's I/O worker finishing the file.
+void WaitForWrites() {
+    Engine::Prefs::WaitForBackgroundSave();
+}
 
 // The packaged data's shape, written to a throw-away resources folder.
 void WriteData(const std::filesystem::path& root) {
@@ -197,7 +199,7 @@ void BM_AutoSavePassMainThread(benchmark::State& state) {
     player->Initialize();
     player->AddGold(123456);
     const std::vector<std::shared_ptr<Services::AutoSaveService::IAutoSave>> participants = {map, instruments,
-                                                                                            player};
+                                                                                             player};
     for (auto _ : state) {
         for (const auto& participant : participants) participant->Save();
         Services::PrefsService::Save();

@@ -10,9 +10,9 @@
 #include <cmath>
 #include <limits>
 #include <optional>
-#include <type_traits>
 #include <string>
 #include <string_view>
+#include <type_traits>
 
 #define ENGINE_JSON_RECORD(Type, ...)                                                                        \
     template <typename BasicJsonType,                                                                        \
@@ -28,7 +28,7 @@
         NLOHMANN_JSON_EXPAND(NLOHMANN_JSON_PASTE(ENGINE_JSON_FROM_WITH_DEFAULT, __VA_ARGS__))                \
     }
 
-#define ENGINE_JSON_FROM_WITH_DEFAULT(v1)                                                    \
+#define ENGINE_JSON_FROM_WITH_DEFAULT(v1) \
     Engine::JsonDetail::ReadField(nlohmann_json_j, #v1, nlohmann_json_t.v1, nlohmann_json_default_obj.v1);
 
 namespace Engine::JsonDetail {
@@ -36,8 +36,8 @@ namespace Engine::JsonDetail {
 template <typename J>
 void CheckObject(const J& j) {
     if (!j.is_object()) {
-        throw nlohmann::detail::type_error::create(306, std::string("cannot read a record from ") + j.type_name(),
-                                                   &j);
+        throw nlohmann::detail::type_error::create(
+            306, std::string("cannot read a record from ") + j.type_name(), &j);
     }
 }
 
@@ -45,7 +45,8 @@ void CheckObject(const J& j) {
 template <typename T, typename J>
 T CheckedNumber(const J& j, const char* name) {
     auto refuse = [&](const char* why) {
-        return nlohmann::detail::out_of_range::create(406, std::string(name) + ": " + j.dump() + " " + why, &j);
+        return nlohmann::detail::out_of_range::create(406, std::string(name) + ": " + j.dump() + " " + why,
+                                                      &j);
     };
     if (!j.is_number()) return j.template get<T>();  // throws its type error
     if constexpr (std::is_floating_point_v<T>) {

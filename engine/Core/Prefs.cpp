@@ -280,8 +280,9 @@ std::string ReadEntry(const Json& entry, std::variant<std::int32_t, float, std::
     const auto& name = type->get_ref<const std::string&>();
     if (name == "int") {
         if (!v->is_number_integer()) return "an int entry holding " + v->dump();
-        if (v->is_number_unsigned() ? v->get<std::uint64_t>() > INT32_MAX
-                                    : v->get<std::int64_t>() < INT32_MIN || v->get<std::int64_t>() > INT32_MAX)
+        if (v->is_number_unsigned()
+                ? v->get<std::uint64_t>() > INT32_MAX
+                : v->get<std::int64_t>() < INT32_MIN || v->get<std::int64_t>() > INT32_MAX)
             return "int " + v->dump() + " beyond 32 bits";
         value = static_cast<std::int32_t>(v->get<std::int64_t>());
     } else if (name == "float") {
@@ -451,8 +452,8 @@ void Prefs::DeleteAll() {
 }
 
 namespace {
-std::string Serialise(const std::map<std::string, std::variant<std::int32_t, float, std::string>, std::less<>>&
-                          values) {
+std::string Serialise(
+    const std::map<std::string, std::variant<std::int32_t, float, std::string>, std::less<>>& values) {
     Json entries = Json::object();
     for (const auto& [key, value] : values) {
         Json entry;
@@ -472,7 +473,7 @@ std::string Serialise(const std::map<std::string, std::variant<std::int32_t, flo
     }
     // Text that is not UTF-8 is stored with replacement characters rather than losing the whole save.
     return Json{{"version", 1}, {"values", std::move(entries)}}.dump(1, ' ', false,
-                                                                       Json::error_handler_t::replace);
+                                                                     Json::error_handler_t::replace);
 }
 }  // namespace
 

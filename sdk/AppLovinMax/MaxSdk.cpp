@@ -46,7 +46,8 @@ Settings Read() {
     s.initLatencyMs = Device::Profile::GetDurationMs(Section, "initLatencyMs", s.initLatencyMs);
     s.loadLatencyMs = Device::Profile::GetDurationMs(Section, "loadLatencyMs", s.loadLatencyMs);
     s.showDurationMs = Device::Profile::GetDurationMs(Section, "showDurationMs", s.showDurationMs);
-    s.bannerRefreshMs = Device::Profile::GetDurationMs(Section, "bannerRefreshMs", s.bannerRefreshMs, 600'000);
+    s.bannerRefreshMs =
+        Device::Profile::GetDurationMs(Section, "bannerRefreshMs", s.bannerRefreshMs, 600'000);
     s.displayFails = Device::Profile::GetBool(Section, "displayFails", s.displayFails);
     s.clicks = Device::Profile::GetBool(Section, "clicks", s.clicks);
     s.network = Device::Profile::GetString(Section, "network", s.network);

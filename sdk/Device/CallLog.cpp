@@ -49,7 +49,8 @@ void CallLog::Append(const std::filesystem::path& relative, std::string_view ser
     }
     const int error = errno;
     if (fd >= 0) ::close(fd);
-    if (!ok) Engine::Log::Error("{0}: could not write {1}: {2}", service, file.string(), std::strerror(error));
+    if (!ok)
+        Engine::Log::Error("{0}: could not write {1}: {2}", service, file.string(), std::strerror(error));
 }
 
 }  // namespace Sdk::Device

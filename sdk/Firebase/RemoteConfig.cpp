@@ -118,7 +118,8 @@ Engine::Task<bool> FirebaseRemoteConfig::FetchAndActivateAsync() {
     }
     if (outcome == "never") {
         auto timeout = static_cast<std::int64_t>(Settings().FetchTimeoutInMilliseconds);
-        if (timeout <= 0) timeout = Device::Profile::GetDurationMs("firebase", "defaultFetchTimeoutMs", 30'000);
+        if (timeout <= 0)
+            timeout = Device::Profile::GetDurationMs("firebase", "defaultFetchTimeoutMs", 30'000);
         return Device::Worker::Complete<bool>(timeout, [](Engine::CompletionSource<bool>& done) {
             done.SetException(std::make_exception_ptr(
                 FirebaseException(3, "Remote config fetch timed out: the server never answered")));

@@ -89,23 +89,27 @@ std::vector<std::string> AsideFiles(const std::filesystem::path& folder) {
 
 TEST_F(PrefsTest, DamagedFilesLoseOnlyTheirDamagedEntriesAndAreKeptAside) {
     const std::string good = R"("keep":{"type":"int","value":7},"name":{"type":"string","value":"Zoë"})";
-    auto with = [&](const std::string& bad) { return R"({"version":1,"values":{)" + good + "," + bad + "}}"; };
+    auto with = [&](const std::string& bad) {
+        return R"({"version":1,"values":{)" + good + "," + bad + "}}";
+    };
     const DamagedFile rows[] = {
         {"not JSON", "{ not json", "could not be read (not JSON)", true},
         {"not an object", "[1,2,3]", "could not be read (no \"values\" object)", true},
         {"values not an object", R"({"version":1,"values":[]})", "no \"values\" object", true},
         {"unknown type", with(R"("bad":{"type":"blob","value":1})"), "\"bad\" dropped: unknown type", false},
         {"entry not an object", with(R"("bad":5)"), "\"bad\" dropped: not an object", false},
-        {"text in an int", with(R"("bad":{"type":"int","value":"x"})"), "\"bad\" dropped: an int entry", false},
+        {"text in an int", with(R"("bad":{"type":"int","value":"x"})"), "\"bad\" dropped: an int entry",
+         false},
         {"fraction in an int", with(R"("bad":{"type":"int","value":1.5})"), "\"bad\" dropped: an int entry",
          false},
         {"int beyond 32 bits", with(R"("bad":{"type":"int","value":4294967296})"), "\"bad\" dropped: int",
          false},
-        {"bool in an int", with(R"("bad":{"type":"int","value":true})"), "\"bad\" dropped: an int entry", false},
+        {"bool in an int", with(R"("bad":{"type":"int","value":true})"), "\"bad\" dropped: an int entry",
+         false},
         {"float beyond its range", with(R"("bad":{"type":"float","value":1e300})"), "\"bad\" dropped: float",
          false},
-        {"number in a string", with(R"("bad":{"type":"string","value":3})"), "\"bad\" dropped: a string entry",
-         false},
+        {"number in a string", with(R"("bad":{"type":"string","value":3})"),
+         "\"bad\" dropped: a string entry", false},
         {"no type", with(R"("bad":{"value":3})"), "\"bad\" dropped: no type", false},
         {"invalid UTF-8 in a value", with("\"bad\":{\"type\":\"string\",\"value\":\"a\xff\"}"),
          "\"bad\" dropped: bytes that are not UTF-8", false},
@@ -114,7 +118,8 @@ TEST_F(PrefsTest, DamagedFilesLoseOnlyTheirDamagedEntriesAndAreKeptAside) {
     };
     for (const auto& row : rows) {
         SCOPED_TRACE(row.name);
-        for (const auto& name : AsideFiles(world.dataFolder())) std::filesystem::remove(world.dataFolder() / name);
+        for (const auto& name : AsideFiles(world.dataFolder()))
+            std::filesystem::remove(world.dataFolder() / name);
         std::ofstream(world.dataFolder() / Prefs::FileName, std::ios::binary) << row.text;
         world.log().Clear();
         world.ReloadPrefs();

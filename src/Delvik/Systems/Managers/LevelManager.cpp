@@ -26,8 +26,8 @@
 #include "engine/Core/Log.h"
 #include "engine/Core/Scene.h"
 #include "engine/Core/Time.h"
-#include "engine/Render/Screen.h"
 #include "engine/Localization/Localization.h"
+#include "engine/Render/Screen.h"
 
 #include <exception>
 #include <stdexcept>

@@ -73,7 +73,8 @@ void InstrumentsService::LoadState() {
         // The record is replaced at once: what it held is kept aside first.
         const auto aside = StoredRecords::KeepAside(PrefInstrumentsState);
         Engine::Log::Warning(
-            "Stored instruments state holds {0} instruments, the data {1}: it starts anew (kept aside as {2})",
+            "Stored instruments state holds {0} instruments, the data {1}: it starts anew (kept aside as "
+            "{2})",
             _currentState->instrumentStates.size(), _instrumentsData->instruments.size(),
             aside.value_or("(nothing)"));
         _currentState = std::make_shared<InstrumentsState>(std::move(fresh));

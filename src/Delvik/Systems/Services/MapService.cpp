@@ -86,7 +86,8 @@ void MapService::Initialize() {
             // The fresh map's first save would replace the refused text: it is kept aside first.
             const auto aside = std::string(PrefMapState) + StoredRecords::AsideSuffix;
             PrefsService::SetString(aside, *saved);
-            Engine::Log::Error("load map state err: {0}; the saved map is kept aside as {1}", e.what(), aside);
+            Engine::Log::Error("load map state err: {0}; the saved map is kept aside as {1}", e.what(),
+                               aside);
         }
     }
     OnStateUpdate.Raise();

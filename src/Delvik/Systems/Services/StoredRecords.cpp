@@ -44,7 +44,8 @@ public:
         const auto it = object.find(key);
         if (it == object.end()) return Problem(field, fmt::format("missing; it reads as {0}", out));
         const auto& v = *it;
-        if (!v.is_number()) return Problem(field, fmt::format("{0} is not a number; it reads as {1}", v.dump(), out));
+        if (!v.is_number())
+            return Problem(field, fmt::format("{0} is not a number; it reads as {1}", v.dump(), out));
         if (v.is_number_unsigned()) {
             const auto u = v.get<std::uint64_t>();
             if (u > static_cast<std::uint64_t>(Max)) {
@@ -55,7 +56,8 @@ public:
             return;
         }
         const double d = v.is_number_float() ? v.get<double>() : static_cast<double>(v.get<std::int64_t>());
-        if (!(d >= 0.0)) return Problem(field, fmt::format("{0} is negative; it reads as {1}", v.dump(), out));
+        if (!(d >= 0.0))
+            return Problem(field, fmt::format("{0} is negative; it reads as {1}", v.dump(), out));
         if (d > static_cast<double>(Max)) {
             out = Max;
             return Problem(field, fmt::format("{0} is beyond 32 bits; it reads as {1}", v.dump(), out));
@@ -82,10 +84,12 @@ public:
     }
 
     // Ids, each once: entries that are not texts are dropped.
-    void Ids(const OrderedJson& object, const std::string& field, const char* key, std::vector<std::string>& out) {
+    void Ids(const OrderedJson& object, const std::string& field, const char* key,
+             std::vector<std::string>& out) {
         const auto it = object.find(key);
         if (it == object.end()) return Problem(field, "missing; it reads as an empty list");
-        if (!it->is_array()) return Problem(field, fmt::format("{0} is not a list; it reads as empty", it->dump()));
+        if (!it->is_array())
+            return Problem(field, fmt::format("{0} is not a list; it reads as empty", it->dump()));
         out.clear();
         for (const auto& id : *it) {
             if (!id.is_string()) {
@@ -123,7 +127,8 @@ std::optional<OrderedJson> LoadObject(std::string_view key, std::string_view wha
             return json;
     }
     const auto aside = StoredRecords::KeepAside(key);
-    Engine::Log::Error("load {0} err: {1}; kept aside as {2}; {3}", what, why, aside.value_or("(nothing)"), fresh);
+    Engine::Log::Error("load {0} err: {1}; kept aside as {2}; {3}", what, why, aside.value_or("(nothing)"),
+                       fresh);
     return std::nullopt;
 }
 
@@ -187,7 +192,8 @@ InstrumentsState StoredRecords::ReadInstrumentsState(std::string_view key, const
     InstrumentsState state;
     for (std::size_t i = 0; i < list->size(); ++i) {
         const auto& entry = (*list)[i];
-        InstrumentState item = i < fresh.instrumentStates.size() ? fresh.instrumentStates[i] : InstrumentState{};
+        InstrumentState item =
+            i < fresh.instrumentStates.size() ? fresh.instrumentStates[i] : InstrumentState{};
         const auto field = fmt::format("instrumentStates[{0}]", i);
         if (!entry.is_object()) {
             read.Problem(field, fmt::format("{0} is not an object; it starts fresh", entry.dump()));

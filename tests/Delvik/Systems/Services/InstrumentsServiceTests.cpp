@@ -198,8 +198,7 @@ TEST_F(InstrumentsServiceTest, StoredLevelsPastTheDataAreClampedToItsRange) {
 }
 
 TEST_F(InstrumentsServiceTest, StoredTextsThatCannotBeReadLeaveAFreshRecordAndALogLine) {
-    for (const char* stored :
-         {"{\"instrumentStates\": [", "true", "[]"}) {
+    for (const char* stored : {"{\"instrumentStates\": [", "true", "[]"}) {
         SCOPED_TRACE(stored);
         PrefsService::SetString(InstrumentsService::PrefInstrumentsState, stored);
         PrefsService::SetString("instruments_state.damaged", "");

@@ -166,7 +166,7 @@ private:
                         durability ? durability->durability * type->durabilityMultiplier : 0.0f;
                     if (!(health > 0.0f)) {
                         Blocking("Block \"{0}\" at layer {1} ({2}, {3}) has health {4}", type->id, z, x, y,
-                                health);
+                                 health);
                     }
                 }
             }
@@ -182,7 +182,7 @@ private:
             }
             if (ids.size() > MaxTypesPerSaveWindow) {
                 Blocking("Layers {0} to {1} hold {2} block types, more than a save can name", first,
-                        first + SaveWindowLayers - 1, ids.size());
+                         first + SaveWindowLayers - 1, ids.size());
             }
         }
     }
