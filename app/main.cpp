@@ -134,7 +134,13 @@ int main(int argc, char** argv) {
 
     const auto exeDir = std::filesystem::absolute(argv[0]).parent_path();
     Engine::Resources::SetRoot(Engine::Resources::FindDefaultRoot(exeDir));
-    Engine::Prefs::Open(options->dataDir.value_or(DefaultDataDir()));
+    // A game that cannot save must not look fine: stop before any play.
+    const auto dataDir = options->dataDir.value_or(DefaultDataDir());
+    if (const auto problem = Engine::Prefs::CheckFolder(dataDir); !problem.empty()) {
+        std::fprintf(stderr, "Cannot keep progress: %s\n", problem.c_str());
+        return 1;
+    }
+    Engine::Prefs::Open(dataDir);
     if (options->device)
         Sdk::Device::Profile::LoadFile(*options->device);
     else

@@ -1,11 +1,11 @@
 #!/usr/bin/env bash
-# Builds the `fuzz` preset (clang, libFuzzer) and runs each fuzz target for FUZZ_SECONDS (60) on its seed
+# Builds the `fuzz` preset (clang, libFuzzer) and runs each fuzz target for FUZZ_SECONDS (15) on its seed
 # corpus. Exits non-zero only when a target finds a failing input; a missing compiler, a failed build or
 # a run that cannot start is reported and skipped, so the rest of ./test.sh stands on its own.
 set -uo pipefail
 cd "$(dirname "$0")/.."
-seconds=${FUZZ_SECONDS:-60}
-targets=(map_state)
+seconds=${FUZZ_SECONDS:-15}
+targets=(map_state prefs records packaged_data)
 
 if ! command -v clang++ >/dev/null 2>&1; then
   echo "fuzz: clang++ not found, skipped"

@@ -43,10 +43,11 @@ double ReadReal(const Engine::Json& section, const char* key, double fallback, d
 Settings Read() {
     Settings s;
     s.initialises = Device::Profile::GetBool(Section, "initialises", s.initialises);
-    s.initLatencyMs = Device::Profile::GetInt(Section, "initLatencyMs", s.initLatencyMs);
-    s.loadLatencyMs = Device::Profile::GetInt(Section, "loadLatencyMs", s.loadLatencyMs);
-    s.showDurationMs = Device::Profile::GetInt(Section, "showDurationMs", s.showDurationMs);
-    s.bannerRefreshMs = Device::Profile::GetInt(Section, "bannerRefreshMs", s.bannerRefreshMs);
+    s.initLatencyMs = Device::Profile::GetDurationMs(Section, "initLatencyMs", s.initLatencyMs);
+    s.loadLatencyMs = Device::Profile::GetDurationMs(Section, "loadLatencyMs", s.loadLatencyMs);
+    s.showDurationMs = Device::Profile::GetDurationMs(Section, "showDurationMs", s.showDurationMs);
+    s.bannerRefreshMs =
+        Device::Profile::GetDurationMs(Section, "bannerRefreshMs", s.bannerRefreshMs, 600'000);
     s.displayFails = Device::Profile::GetBool(Section, "displayFails", s.displayFails);
     s.clicks = Device::Profile::GetBool(Section, "clicks", s.clicks);
     s.network = Device::Profile::GetString(Section, "network", s.network);

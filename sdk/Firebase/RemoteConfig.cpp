@@ -26,7 +26,7 @@ std::string ToRemoteText(const Engine::Json& value) {
 }
 
 std::int64_t Latency() {
-    return Device::Profile::GetInt("firebase", "latencyMs", 0);
+    return Device::Profile::GetDurationMs("firebase", "latencyMs", 0);
 }
 
 // The fetch is the one call that goes over the network; the others answer on the device.
@@ -123,7 +123,8 @@ Engine::Task<bool> FirebaseRemoteConfig::FetchAndActivateAsync() {
     }
     if (outcome == "never") {
         auto timeout = static_cast<std::int64_t>(Settings().FetchTimeoutInMilliseconds);
-        if (timeout <= 0) timeout = Device::Profile::GetInt("firebase", "defaultFetchTimeoutMs", 30'000);
+        if (timeout <= 0)
+            timeout = Device::Profile::GetDurationMs("firebase", "defaultFetchTimeoutMs", 30'000);
         return Device::Worker::Complete<bool>(timeout, [](Engine::CompletionSource<bool>& done) {
             done.SetException(std::make_exception_ptr(
                 FirebaseException(3, "Remote config fetch timed out: the server never answered")));

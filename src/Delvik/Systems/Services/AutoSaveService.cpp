@@ -32,14 +32,18 @@ void AutoSaveService::Destroy() {
         _saveStateTcs->Cancel();
         _saveStateTcs.reset();
     }
+    SaveNow();
+}
+
+void AutoSaveService::SaveNow() {
     try {
         SaveAll(*_services);
     } catch (...) {
         // What was saved before the failure still goes to disk.
-        PrefsService::Save();
+        PrefsService::SaveAndWait();
         throw;
     }
-    PrefsService::Save();
+    PrefsService::SaveAndWait();
 }
 
 Engine::Task<> AutoSaveService::StartAutoSave(std::shared_ptr<const Participants> services, int delay,
