@@ -1,4 +1,5 @@
 // Delvik: options, start-up hooks, then the frame loop.
+#include "Delvik/Scene/GameScene.h"
 #include "engine/Audio/Audio.h"
 #include "engine/Core/Log.h"
 #include "engine/Core/Prefs.h"
@@ -10,6 +11,7 @@
 #include "engine/Render/Graphics.h"
 #include "engine/Render/Window.h"
 #include "sdk/Device/Profile.h"
+#include "sdk/Device/Worker.h"
 
 #include <cerrno>
 #include <chrono>
@@ -31,6 +33,7 @@ struct Options {
     std::optional<long> frames;
     std::optional<std::filesystem::path> screenshot;
     bool headless = false;
+    bool debugPanel = false;
     std::string scene = "game";
 };
 
@@ -43,7 +46,8 @@ void PrintHelp() {
         "  --frames N        run N frames, then exit\n"
         "  --screenshot FILE with --frames: write the last frame as PNG to FILE\n"
         "  --headless        run with no window\n"
-        "  --scene NAME      start a test scene instead of the game");
+        "  --scene NAME      start a test scene instead of the game\n"
+        "  --debug-panel     put the developer's debug panel over the game");
 }
 
 std::optional<Options> Parse(int argc, char** argv, int& exitCode) {
@@ -87,6 +91,8 @@ std::optional<Options> Parse(int argc, char** argv, int& exitCode) {
             const char* v = value();
             if (!v) return needs("a file");
             o.screenshot = v;
+        } else if (a == "--debug-panel") {
+            o.debugPanel = true;
         } else if (a == "--scene") {
             const char* v = value();
             if (!v) return needs("a scene name");
@@ -136,6 +142,15 @@ int main(int argc, char** argv) {
     std::signal(SIGTERM, OnStopSignal);
 
     std::unique_ptr<Engine::Window> window;
+    // Every way out, early ones too, ends the same way: the SDK stand-ins' worker stopped before static
+    // teardown, then audio, then the GL objects while the context lives, and only then the window.
+    struct Teardown {
+        ~Teardown() {
+            Sdk::Device::Worker::Shutdown();
+            Engine::Audio::Shutdown();
+            Engine::Graphics::SetBackend(nullptr);
+        }
+    } teardown;
     if (!options->headless) {
         window = Engine::Window::Open({});
         if (!window) {
@@ -153,6 +168,7 @@ int main(int argc, char** argv) {
         Engine::Runtime runtime;
         Engine::Graphics::EnsureHooked();
         Engine::StartupHooks::RunAll();
+        Delvik::Scene::GameSceneOptions::debugPanel = options->debugPanel;
         if (auto build = Engine::SceneCatalog::Find(options->scene)) {
             build(runtime.scene());
         } else if (options->scene != "game") {
@@ -192,8 +208,5 @@ int main(int argc, char** argv) {
         runtime.Shutdown();
         Engine::Prefs::Save();
     }
-    Engine::Audio::Shutdown();
-    Engine::Graphics::SetBackend(nullptr);  // frees GL objects while the context lives
-    window.reset();
     return status;
 }
