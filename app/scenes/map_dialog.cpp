@@ -30,7 +30,7 @@ private:
             co_return;
         }
         Engine::Handle<DialogController> d = dialog;
-        dialog->SetTitle("Dialog over the map")
+        dialog->SetTitle("Over the map")
             .SetBody("Continue closes this dialog.")
             .SetAction("Continue", nullptr,
                        [d] {
@@ -38,12 +38,13 @@ private:
                            if (d) d->Close();
                        })
             .Show();
-        co_await Engine::NextFrame();  // laid out
+        co_await Engine::DelayUnscaled(1.0);  // laid out, its opening animation over
         if (!d || !d->action) co_return;
-        const auto* rect = d->action->sceneObject().GetComponent<Engine::RectTransform>();
-        const auto p = rect->position();
-        Engine::Log::Info("Dialog button shows at screen ({}, {})", static_cast<int>(p.x),
-                          static_cast<int>(p.y));
+        glm::vec2 corners[4];
+        d->action->sceneObject().GetComponent<Engine::RectTransform>()->GetWorldCorners(corners);
+        const glm::vec2 centre = (corners[0] + corners[2]) * 0.5f;
+        Engine::Log::Info("Dialog button shows at screen ({}, {})", static_cast<int>(centre.x),
+                          static_cast<int>(centre.y));
     }
 };
 

@@ -19,17 +19,17 @@ for run in nofill fill; do
 done
 # Mean brightness of each of the bottom 420 rows.
 rows() { convert "$1" -crop 540x420+0+540 +repage -resize 1x420\! -colorspace Gray -depth 8 txt:- |
-    sed -nE 's/^0,([0-9]+):.*gray\(([0-9.]+)%?\).*/\1 \2/p'; }
+    sed -nE 's/^0,([0-9]+): \(([0-9]+),.*/\1 \2/p'; }
 rows "$out/nofill.png" > "$out/nofill.rows"
 rows "$out/fill.png" > "$out/fill.rows"
 [ "$(wc -l < "$out/fill.rows")" -eq 420 ] || { echo "could not read the rows"; head "$out/fill.rows"; exit 1; }
-# The shift that best lays the bar of the first picture onto the second.
+# The shift that best lays the bar of the first picture (its rows 775 to 940) onto the second.
 best=$(awk 'NR == FNR { a[$1] = $2; next } { b[$1] = $2 }
     END {
         bestShift = -1; bestError = 1e30
         for (s = 0; s <= 150; ++s) {
             e = 0; n = 0
-            for (y = 150; y < 330; ++y) { d = a[y] - b[y - s]; e += d * d; ++n }
+            for (y = 240; y < 400; ++y) { d = a[y] - b[y - s]; e += d * d; ++n }
             if (e / n < bestError) { bestError = e / n; bestShift = s }
         }
         printf "%d %.3f\n", bestShift, bestError

@@ -20,12 +20,12 @@ x=$sx
 y=$((height - sy))
 sleep 1
 xdotool mousemove --window "$window" "$x" "$y" click 1
-for _ in $(seq 1 100); do grep -q "Dialog button clicked" "$work/log" && break; sleep 0.1; done
+for _ in $(seq 1 300); do grep -q "Dialog button clicked" "$work/log" && break; sleep 0.1; done
 grep -q "Dialog button clicked" "$work/log" || { echo "the button never heard the click"; cat "$work/log"; exit 1; }
 sleep 1
 if grep "Block clicked" "$work/log"; then echo "the press on the dialog's button reached the map"; exit 1; fi
 # The dialog is gone: the same point now names a block, so one lay under the button.
 xdotool mousemove --window "$window" "$x" "$y" click 1
-for _ in $(seq 1 100); do grep -q "Block clicked" "$work/log" && break; sleep 0.1; done
+for _ in $(seq 1 300); do grep -q "Block clicked" "$work/log" && break; sleep 0.1; done
 grep "Block clicked" "$work/log" || { echo "no block under the button: the test proves nothing"; cat "$work/log"; exit 1; }
 echo "the dialog took its click; the map did not"

@@ -255,7 +255,8 @@ TEST_P(ReviewTimerTest, PausesForTheRequestResumesAlwaysAndRemembersOnlyASuccess
 
 INSTANTIATE_TEST_SUITE_P(Outcomes, ReviewTimerTest,
                          testing::Values(ReviewCase{"Launched", {{"latencyMs", 20}}, true},
-                                         ReviewCase{"LaunchFails", {{"launch", "fail"}}, false}),
+                                         ReviewCase{
+                                             "LaunchFails", {{"launch", "fail"}, {"latencyMs", 20}}, false}),
                          [](const auto& info) { return info.param.name; });
 
 TEST_F(LevelManagerTest, AReviewedInstallationIsNeverAskedAgain) {
