@@ -42,12 +42,11 @@ void AdsManager::OnDestroy() {
 }
 
 void AdsManager::OnEnable() {
-    StartRoutine([] { return InitBanner(); });
-    const Engine::Handle<AdsManager> self(this);
-    StartRoutine([self] { return StartAdsInterval(self); });
+    StartRoutine(&AdsManager::InitBanner);
+    StartRoutine(&AdsManager::StartAdsInterval);
 }
 
-Engine::Task<> AdsManager::InitBanner() {
+Engine::Task<> AdsManager::InitBanner(Engine::Handle<AdsManager> /*self*/) {
     co_await Engine::WaitUntil([] { return XAds::IsInitialized(); });
     XAds::Banner::Show();
 }
@@ -71,7 +70,6 @@ Engine::Task<> AdsManager::StartAdsInterval(Engine::Handle<AdsManager> self) {
             // Begin, held and never resumed) must not stop the loop for good: it is waited for no
             // longer than its own length and a margin.
             const Engine::Handle<UI::Ads::Scripts::AdvCountdownTimerController> watched = countdown;
-            // Built outside the co_await: this compiler destroys a capturing temporary there twice.
             auto countdownEnded = Engine::WaitUntil(
                 [ended, watched] { return *ended || !watched || !watched->isActiveAndEnabled(); },
                 self->countdownAdvDuration + CountdownMarginSeconds);
@@ -88,7 +86,8 @@ Engine::Task<> AdsManager::StartAdsInterval(Engine::Handle<AdsManager> self) {
         }
 
         auto answer = self->ShowInter();
-        co_await Engine::WaitUntil([&answer] { return answer.IsCompleted(); });
+        auto answered = Engine::WaitUntil([&answer] { return answer.IsCompleted(); });
+        co_await answered;
         answer.Forget();
     }
 }
