@@ -11,7 +11,7 @@
 //                     "setupFails": false, "fetch": "ok" | "fail" | "never", "defaultFetchTimeoutMs": 30000,
 //                     "remote": { "Inter_Delay": 120 } },
 //     "android":    { "apiLevel": 33, "vibrator": true | false | "broken" },
-//     "playReview": { "request": "ok" | "fail" | "never", "launch": "ok" | "fail", "latencyMs": 0 }
+//     "playReview": { "request": "ok" | "fail" | "never", "launch": "ok" | "fail" | "never", "latencyMs": 0 }
 //   }
 #include "engine/Core/Json.h"
 

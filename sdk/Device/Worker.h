@@ -16,7 +16,12 @@ public:
     static void Post(std::function<void()> job, std::int64_t delayMs = 0);
     // Blocks until every job posted so far, due or not, has run (tests).
     static void WaitIdle();
-    // Drops every job that has not started and waits for the running one (tests, between cases).
+    // Drops every job that has not started, waits for the running one and ends the thread; later
+    // posts are dropped. Called before the process exits, so that no job runs on state that static
+    // teardown has destroyed.
+    static void Shutdown();
+    // Drops every job that has not started and waits for the running one (tests, between cases); a
+    // worker that was shut down starts again at the next post.
     static void ResetForTests();
     static bool IsWorkerThread();
 

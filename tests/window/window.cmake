@@ -6,6 +6,12 @@ find_program(XDOTOOL xdotool)
 if(XVFB_RUN AND XDOTOOL)
   add_test(NAME window.click_block
     COMMAND ${XVFB_RUN} -a -s "-screen 0 1024x1280x24" sh ${window_dir}/click_block.sh $<TARGET_FILE:delvik>)
+  add_test(NAME window.dialog_click
+    COMMAND ${XVFB_RUN} -a -s "-screen 0 1024x1280x24" sh ${window_dir}/dialog_click.sh $<TARGET_FILE:delvik>)
+  add_test(NAME window.debug_panel
+    COMMAND ${XVFB_RUN} -a -s "-screen 0 1024x1280x24" sh ${window_dir}/debug_panel.sh $<TARGET_FILE:delvik>)
+  set_tests_properties(window.dialog_click window.debug_panel PROPERTIES LABELS window TIMEOUT 120
+    ENVIRONMENT "ASAN_OPTIONS=detect_leaks=0;DELVIK_ASSETS=${DELVIK_ASSETS_DIR}")
 endif()
 set_tests_properties(window.cubes_screenshot PROPERTIES LABELS window TIMEOUT 120
   ENVIRONMENT "ASAN_OPTIONS=detect_leaks=0;DELVIK_ASSETS=${DELVIK_ASSETS_DIR}")

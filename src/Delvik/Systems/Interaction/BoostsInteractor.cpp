@@ -86,12 +86,12 @@ bool BoostsInteractor::OnBlockClicked(const Data::Models::BlockTypeTable::Entry&
     }
 
     _startTimerOnClose = true;
-    ShowBoosterDialog(*booster);
+    ShowBoosterDialog(*booster, true);
     _levelManager->InteractionService()->DestroyBlock(depth, x, y);
     return true;
 }
 
-void BoostsInteractor::ShowBoosterDialog(std::size_t index) {
+void BoostsInteractor::ShowBoosterDialog(std::size_t index, bool fromChest) {
     const auto* booster = BoosterAt(index);
     auto* dialogs = Managers::DialogManager::Instance.Get();
     if (!booster || !dialogs) return;
@@ -114,8 +114,10 @@ void BoostsInteractor::ShowBoosterDialog(std::size_t index) {
         dialog->SetTitle(Localization::Get("key_booster_title"))
             .SetBody(body)
             .SetIcon(Data::Loaders::BoostersLoader::GetIcon(booster->icon))
-            .SetOnCanceled([self, index] {
-                if (self && self->_startTimerOnClose) self->CreateBoosterTimer(index);
+            // Only the chest's own dialog parks its offer: the flag alone would let a banner's dialog
+            // park again after a later chest's offer was taken, and the offer reach a third dialog.
+            .SetOnCanceled([self, index, fromChest] {
+                if (self && fromChest && self->_startTimerOnClose) self->CreateBoosterTimer(index);
             })
             .SetAction(Localization::Get("key_action_take_free"), boostActionIcon,
                        [self, index, dialog] {
@@ -157,14 +159,14 @@ void BoostsInteractor::OnBannerCollect(const Data::Models::Booster& booster) {
     // The banner hands back a copy: find the service's own booster again.
     if (const auto* parked = _parkedBooster ? BoosterAt(*_parkedBooster) : nullptr;
         parked && parked->id == booster.id) {
-        ShowBoosterDialog(*_parkedBooster);
+        ShowBoosterDialog(*_parkedBooster, false);
         return;
     }
     if (!_levelManager) return;
     const auto& boosters = _levelManager->BoostersService()->GetBoosters();
     for (std::size_t i = 0; i < boosters.size(); ++i) {
         if (boosters[i].id == booster.id) {
-            ShowBoosterDialog(i);
+            ShowBoosterDialog(i, false);
             return;
         }
     }

@@ -4,6 +4,7 @@
 #include "Delvik/Systems/Constants/ConfigKeys.h"
 #include "Delvik/Systems/Constants/Events.h"
 #include "Delvik/Systems/Data/Loaders/DataValidation.h"
+#include "Delvik/Systems/Data/Loaders/InstrumentsLoader.h"
 #include "Delvik/Systems/Interaction/MapInteractionService.h"
 #include "Delvik/Systems/Managers/AudioManager.h"
 #include "Delvik/Systems/Managers/GameManager.h"
@@ -71,7 +72,7 @@ Engine::Task<> LevelManager::InitializeServices(Engine::Handle<LevelManager> sel
         level._visibilityManager = std::make_shared<MapVisibilityManager>(
             level.mapRenderer, level.cameraController, level._mapService);
         level._instrumentsService = std::make_shared<Services::InstrumentsService>(
-            std::make_shared<LevelDialogs>(), LevelDialogs::Icon);
+            std::make_shared<LevelDialogs>(), &Data::Loaders::InstrumentsLoader::GetIcon);
         level._playerService = std::make_shared<Services::PlayerService>();
         level._boostersService = std::make_shared<Services::BoostersService>();
         level._autoSaveService = std::make_shared<Services::AutoSaveService>();

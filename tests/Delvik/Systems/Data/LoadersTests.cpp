@@ -7,6 +7,10 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
+#include <string>
+
 namespace {
 using namespace Delvik::Systems::Data;
 using Loaders::BlocksLoader;
@@ -96,6 +100,30 @@ TEST_F(LoadersTest, AMissingPackagedAssetAnswersNoneAndIsLookedUpOnce) {
     EXPECT_EQ(log.CountContaining("NoSuchTemplate"), 1);
     EXPECT_EQ(BlocksLoader::GetTexture("no_such_texture"), nullptr);
     EXPECT_EQ(Loaders::InstrumentsLoader::GetPrefab("NoSuchTool"), nullptr);
+}
+
+TEST_F(LoadersTest, InstrumentIconsAreCachedAndAMissingOneStaysMissing) {
+    // A 1 x 1 picture, written where the package keeps instrument icons.
+    const unsigned char png[] = {0x89, 0x50, 0x4e, 0x47, 0x0d, 0x0a, 0x1a, 0x0a, 0x00, 0x00, 0x00, 0x0d,
+                                 0x49, 0x48, 0x44, 0x52, 0x00, 0x00, 0x00, 0x01, 0x00, 0x00, 0x00, 0x01,
+                                 0x08, 0x06, 0x00, 0x00, 0x00, 0x1f, 0x15, 0xc4, 0x89, 0x00, 0x00, 0x00,
+                                 0x0d, 0x49, 0x44, 0x41, 0x54, 0x78, 0x9c, 0x63, 0xf8, 0xcf, 0xc0, 0xf0,
+                                 0x1f, 0x00, 0x05, 0x00, 0x01, 0xff, 0x89, 0x99, 0x3d, 0x1d, 0x00, 0x00,
+                                 0x00, 0x00, 0x49, 0x45, 0x4e, 0x44, 0xae, 0x42, 0x60, 0x82};
+    auto writeIcon = [&](const std::string& name) {
+        const auto file = root() / "Resources" / Loaders::InstrumentsLoader::IconsPath / (name + ".png");
+        std::filesystem::create_directories(file.parent_path());
+        std::ofstream(file, std::ios::binary).write(reinterpret_cast<const char*>(png), sizeof png);
+    };
+    writeIcon("icon_here");
+    const auto icon = Loaders::InstrumentsLoader::GetIcon("icon_here");
+    ASSERT_NE(icon, nullptr);
+    EXPECT_EQ(Loaders::InstrumentsLoader::GetIcon("icon_here"), icon);
+    EXPECT_EQ(Loaders::InstrumentsLoader::GetIcon(""), nullptr);
+
+    EXPECT_EQ(Loaders::InstrumentsLoader::GetIcon("icon_late"), nullptr);
+    writeIcon("icon_late");
+    EXPECT_EQ(Loaders::InstrumentsLoader::GetIcon("icon_late"), nullptr) << "a name is looked up once";
 }
 
 }  // namespace

@@ -1,3 +1,4 @@
+#include "Delvik/Systems/Instruments/AnimationEventStub.h"
 #include "Delvik/Systems/Instruments/InstrumentsFixture.h"
 #include "Delvik/Systems/Instruments/Stickman.h"
 
@@ -96,6 +97,51 @@ TEST_F(StickmanTest, AStickmanWalksToItsTargetFacesItAndDigs) {
     EXPECT_NE(std::find(played.begin(), played.end(), std::make_pair(SfxName(SfxKey::Click), 0.6f)),
               played.end());
     EXPECT_EQ(crew.InstrumentObjects().size(), 1u);
+}
+
+TEST_F(StickmanTest, ABlowLandsOnlyOnTheBlockTheStickmanStandsAtAndFaces) {
+    width = 8;
+    height = 1;
+    auto& crew = StartCrew(1.0f, 1.0f);
+    Upgrade("stickman");
+    auto& stickman = *crew.InstrumentObjects().front();
+    ASSERT_TRUE(world.StepUntil([&] { return crew.TargetOf(stickman).has_value(); }, 60));
+    const auto target = *crew.TargetOf(stickman);
+    // The blow of a dig begun elsewhere falls while the stickman is far from its target.
+    auto far = target.Position;
+    far.x = target.X < width / 2 ? static_cast<float>(width - 1) : 0.0f;
+    stickman.transform().SetPosition(far);
+    stickman.GetComponent<Delvik::Systems::Instruments::AnimationEventStub>()->DispatchEvent("TakeDamage");
+    EXPECT_EQ(cell(target.Depth, target.X, target.Y).health, BlockHealth);
+
+    // Walking up to it and digging, the blow lands.
+    ASSERT_TRUE(world.StepUntil(
+        [&] {
+            for (const auto& s : level->mapService->CurrentState()->blockStates)
+                if (s.health < BlockHealth) return true;
+            return false;
+        },
+        1200));
+}
+
+TEST_F(StickmanTest, AStickmanPutAwayForWantOfWorkComesBackWithTheWork) {
+    auto& crew = StartCrew(1.0f, 1.0f);
+    Upgrade("stickman");
+    ASSERT_EQ(crew.ActiveInstruments().size(), 1u);
+    for (int z = 0; z < layers; ++z) KillLayer(z);
+    ASSERT_TRUE(world.StepUntil([&] { return crew.ActiveInstruments().empty(); }, 600)) << "fell off the map";
+
+    // A new map: the crew member is placed again and a crew upgrade adds one more.
+    for (int x = 0; x < width; ++x)
+        for (int y = 0; y < height; ++y) {
+            cell(0, x, y) = {"dirt", true, BlockHealth, BlockHealth};
+            renderer->AddCollider({0, x, y});
+        }
+    world.Step(2);
+    EXPECT_EQ(crew.ActiveInstruments().size(), 1u);
+    UpgradePerk("stickman", "stickman_count");
+    EXPECT_EQ(crew.ActiveInstruments().size(), 2u);
+    EXPECT_EQ(crew.InstrumentObjects().size(), 2u);
 }
 
 TEST_F(StickmanTest, ATargetedBlockDestroyedByAnythingMayPayExtraDiamonds) {

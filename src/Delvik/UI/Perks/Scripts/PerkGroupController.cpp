@@ -1,6 +1,6 @@
 #include "Delvik/UI/Perks/Scripts/PerkGroupController.h"
 
-#include "Delvik/Systems/Managers/LevelDialogs.h"
+#include "Delvik/Systems/Data/Loaders/InstrumentsLoader.h"
 #include "Delvik/Systems/Services/SettingsService.h"
 #include "Delvik/UI/HUD/Scripts/LanguageSync.h"
 #include "Delvik/UI/Perks/Scripts/ItemAnimator.h"
@@ -40,7 +40,7 @@ void PerkGroupController::OnDestroy() {
 void PerkGroupController::Setup(const PlayerState& playerState, const InstrumentState* instrumentState,
                                 const Instrument& instrument) {
     _instrument = instrument;
-    if (icon) icon->SetSprite(Systems::Managers::LevelDialogs::Icon(instrument.icon));
+    if (icon) icon->SetSprite(Systems::Data::Loaders::InstrumentsLoader::GetIcon(instrument.icon));
     if (title) title->SetText(Engine::Localization::Get(instrument.nameTerm));
 
     if (!perkPrefab) {
