@@ -4,8 +4,10 @@
 #include "Porthex/Modules/RemoteConfig/Runtime/XRemoteConfig.h"
 
 #include "engine/Core/Resources.h"
+#include "sdk/Firebase/RemoteConfig.h"
 
 #include <fstream>
+#include <string>
 #include <vector>
 
 using Engine::LogLevel;
@@ -30,6 +32,19 @@ TEST_F(RemoteConfigTest, NotReadyWhenTheSceneLoadsAndReadyOnALaterFrame) {
     EXPECT_TRUE(FirebaseInit::IsInitialized());
     ASSERT_TRUE(Ready());
     EXPECT_EQ(world.log().Count(LogLevel::Error) + world.log().Count(LogLevel::Unhandled), 0);
+}
+
+// The SDK gets its settings (a minimum fetch interval of one second, the SDK's own fetch time-out),
+// then the packaged defaults, then one fetch: a key without a remote value reads as its default.
+TEST_F(RemoteConfigTest, SettingsThenDefaultsThenOneFetch) {
+    RunStartupHooks();
+    ASSERT_TRUE(Ready());
+    const auto& sdk = Sdk::Firebase::RemoteConfig::FirebaseRemoteConfig::DefaultInstance();
+    EXPECT_EQ(sdk.Calls(), (std::vector<std::string>{"settings", "defaults", "fetch"}));
+    EXPECT_EQ(sdk.Settings().MinimumFetchIntervalInMilliseconds, 1000u);
+    EXPECT_EQ(sdk.Settings().FetchTimeoutInMilliseconds, 0u);
+    Pump(60);
+    EXPECT_EQ(sdk.Calls().size(), 3u);
 }
 
 // However start-up goes, remote configuration becomes ready, and a timer reads as its remote value or

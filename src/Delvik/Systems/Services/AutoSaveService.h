@@ -31,15 +31,17 @@ public:
     // Stops the loop, saves every participant and flushes. A participant's failure stops the remaining
     // saves and reaches the caller, after what was saved before it is flushed.
     void Destroy();
+    // The participants still alive, in registration order.
+    std::vector<std::shared_ptr<IAutoSave>> Participants() const;
 
 private:
-    using Participants = std::vector<std::weak_ptr<IAutoSave>>;
+    using ParticipantList = std::vector<std::weak_ptr<IAutoSave>>;
     // Owns what it touches, so the service may go away while the loop waits.
-    static Engine::Task<> StartAutoSave(std::shared_ptr<const Participants> services, int delay,
+    static Engine::Task<> StartAutoSave(std::shared_ptr<const ParticipantList> services, int delay,
                                         Engine::CancellationToken token);
-    static void SaveAll(const Participants& services);
+    static void SaveAll(const ParticipantList& services);
 
-    std::shared_ptr<Participants> _services;
+    std::shared_ptr<ParticipantList> _services;
     std::optional<Engine::CancellationSource> _saveStateTcs;
 };
 
