@@ -125,7 +125,7 @@ void UISystem::EnsureHooked() {
 
 void UISystem::Attach(Runtime& runtime) {
     auto& s = S();
-    // After Input's own beginFrame step (which Graphics' hook sets up first), before Update.
+    // With the fixed systems: after input's beginFrame step and the Starts, before Update.
     runtime.fixedSystems.Subscribe([] { UISystem::PreUpdate(); });
     s.pass = RenderPipeline::AddPass(RenderPipeline::UiOrder, "UI", [](const RenderContext& ctx) {
         const auto& list = UISystem::BuildDrawList();

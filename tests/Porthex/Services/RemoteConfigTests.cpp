@@ -109,9 +109,10 @@ protected:
     ~RemoteConfigValuesTest() override { Engine::Resources::SetRoot(_previousRoot); }
 
     void Start(bool withProvider) {
-        Device({{"firebase",
-                 {{"setupFails", !withProvider},
-                  {"remote", {{"Remote", 42}, {"Text", "abc"}, {"Wide", 4294967316LL}}}}}});
+        Device(
+            {{"firebase",
+              {{"setupFails", !withProvider},
+               {"remote", {{"Remote", 42}, {"Text", "abc"}, {"Wide", 4294967316LL}, {"Huge", "1e300"}}}}}});
         RunStartupHooks();
         ASSERT_TRUE(Ready());
     }
@@ -138,6 +139,10 @@ TEST_F(RemoteConfigValuesTest, IntegerReadsAnswerTheValueOrTheCallersDefault) {
         EXPECT_EQ(XRemoteConfig::Get<std::int32_t>(c.key, -1), c.expected);
     }
     EXPECT_EQ(XRemoteConfig::Get<std::int64_t>("Wide", -1), 4294967316LL);
+    // A double past the float range reads as the caller's default as a float, not as infinity.
+    EXPECT_EQ(XRemoteConfig::Get<float>("Huge", -1.0f), -1.0f);
+    EXPECT_EQ(XRemoteConfig::Get<double>("Huge", -1.0), 1e300);
+    EXPECT_EQ(XRemoteConfig::Get<float>("Remote", -1.0f), 42.0f);
     EXPECT_EQ(XRemoteConfig::Get<std::string>("Remote", ""), "42");
     EXPECT_TRUE(XRemoteConfig::Get<bool>("Flag", false));
     EXPECT_EQ(XRemoteConfig::Get<std::vector<int>>("Remote", {7}), std::vector<int>{7});  // unsupported type
