@@ -1,7 +1,8 @@
 #pragma once
 // Non-owning references to engine objects. Every Object owns a slot in one table; a handle keeps the
 // slot's index and generation, and a destroyed object bumps the generation, so a handle to it then
-// tests false instead of dangling. Main thread only.
+// tests false instead of dangling. Dereferencing one that tests false breaks a contract (Assert.h).
+// Main thread only.
 #include <cstdint>
 #include <vector>
 
@@ -33,6 +34,9 @@ private:
     static std::vector<Slot>& Slots();
     static std::vector<std::uint32_t>& FreeList();
 };
+
+// Reports a dead handle dereferenced, then throws ContractViolation: there is no target to give back.
+[[noreturn]] void DereferencedDeadHandle();
 }  // namespace detail
 
 // Base of scene objects and components: identity for handles.
@@ -61,8 +65,13 @@ public:
     requires std::is_convertible_v<U*, T*> Handle(const Handle<U>& other) : Handle(other.Get()) {}
 
     T* Get() const { return static_cast<T*>(detail::HandleTable::Lookup(_id)); }
-    T* operator->() const { return Get(); }
-    T& operator*() const { return *Get(); }
+    T* operator->() const { return &**this; }
+    T& operator*() const {
+        T* target = Get();
+        if (!target) [[unlikely]]
+            detail::DereferencedDeadHandle();
+        return *target;
+    }
     explicit operator bool() const { return Get() != nullptr; }
     void Reset() { _id = {}; }
 

@@ -9,8 +9,7 @@ namespace Delvik::UI::HUD::Scripts {
 using Systems::Managers::LevelManager;
 
 void LevelController::Start() {
-    const Engine::Handle<LevelController> self(this);
-    StartRoutine([self] { return WaitForLevel(self); });
+    StartRoutine(&LevelController::WaitForLevel);
 }
 
 Engine::Task<> LevelController::WaitForLevel(Engine::Handle<LevelController> self) {

@@ -9,8 +9,7 @@ namespace Delvik::UI::HUD::Scripts {
 using Systems::Managers::LevelManager;
 
 void ResourcesPanelController::Start() {
-    const Engine::Handle<ResourcesPanelController> self(this);
-    StartRoutine([self] { return WaitForLevel(self); });
+    StartRoutine(&ResourcesPanelController::WaitForLevel);
 }
 
 Engine::Task<> ResourcesPanelController::WaitForLevel(Engine::Handle<ResourcesPanelController> self) {

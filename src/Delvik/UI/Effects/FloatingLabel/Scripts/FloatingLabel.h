@@ -35,7 +35,8 @@ public:
     static constexpr float StackSpacing = 40.0f;
 
 private:
-    static Engine::Task<> Animate(Engine::Handle<Engine::SceneObject> copy, glm::vec3 start);
+    static Engine::Task<> Animate(Engine::Handle<FloatingLabel> self,
+                                  Engine::Handle<Engine::SceneObject> copy, glm::vec3 start);
 
     std::int64_t _lastFrame = -1;
     glm::vec3 _lastPoint{0.0f};
