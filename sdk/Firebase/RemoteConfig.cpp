@@ -76,9 +76,19 @@ void FirebaseRemoteConfig::ResetForTests() {
     rc._settings = {};
     rc._defaults.clear();
     rc._activated.clear();
+    rc._calls.clear();
+}
+
+std::vector<std::string> FirebaseRemoteConfig::Calls() const {
+    std::lock_guard lock(_mutex);
+    return _calls;
 }
 
 Engine::Task<> FirebaseRemoteConfig::SetConfigSettingsAsync(ConfigSettings settings) {
+    {
+        std::lock_guard lock(_mutex);
+        _calls.emplace_back("settings");
+    }
     const bool fails = Device::Profile::GetBool("firebase", "setupFails", false);
     return Device::Worker::Complete<void>(
         Latency(), [this, settings, fails](Engine::CompletionSource<>& done) {
@@ -101,6 +111,10 @@ ConfigSettings FirebaseRemoteConfig::Settings() const {
 }
 
 Engine::Task<> FirebaseRemoteConfig::SetDefaultsAsync(std::map<std::string, std::string> defaults) {
+    {
+        std::lock_guard lock(_mutex);
+        _calls.emplace_back("defaults");
+    }
     return Device::Worker::Complete<void>(
         Latency(), [this, defaults = std::move(defaults)](Engine::CompletionSource<>& done) {
             {
@@ -113,6 +127,10 @@ Engine::Task<> FirebaseRemoteConfig::SetDefaultsAsync(std::map<std::string, std:
 }
 
 Engine::Task<bool> FirebaseRemoteConfig::FetchAndActivateAsync() {
+    {
+        std::lock_guard lock(_mutex);
+        _calls.emplace_back("fetch");
+    }
     const auto outcome = Device::Profile::GetString("firebase", "fetch", "ok");
     const auto remote = Device::Profile::Section("firebase").value("remote", Engine::Json::object());
     if (outcome == "fail") {

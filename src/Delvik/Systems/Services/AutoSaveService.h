@@ -34,15 +34,17 @@ public:
     void Destroy();
     // Saves every participant, flushes and waits for the file (going to the background, teardown).
     void SaveNow();
+    // The participants still alive, in registration order.
+    std::vector<std::shared_ptr<IAutoSave>> Participants() const;
 
 private:
-    using Participants = std::vector<std::weak_ptr<IAutoSave>>;
+    using ParticipantList = std::vector<std::weak_ptr<IAutoSave>>;
     // Owns what it touches, so the service may go away while the loop waits.
-    static Engine::Task<> StartAutoSave(std::shared_ptr<const Participants> services, int delay,
+    static Engine::Task<> StartAutoSave(std::shared_ptr<const ParticipantList> services, int delay,
                                         Engine::CancellationToken token);
-    static void SaveAll(const Participants& services);
+    static void SaveAll(const ParticipantList& services);
 
-    std::shared_ptr<Participants> _services;
+    std::shared_ptr<ParticipantList> _services;
     std::optional<Engine::CancellationSource> _saveStateTcs;
 };
 

@@ -5,11 +5,15 @@
 #include "Delvik/Systems/Data/Loaders/InstrumentsLoader.h"
 #include "Delvik/Systems/Data/Loaders/JsonResourceLoader.h"
 
+#include "engine/Render/Texture.h"
+#include "engine/UI/Sprite.h"
+
 #include <gtest/gtest.h>
 
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <vector>
 
 namespace {
 using namespace Delvik::Systems::Data;
@@ -124,6 +128,28 @@ TEST_F(LoadersTest, InstrumentIconsAreCachedAndAMissingOneStaysMissing) {
     EXPECT_EQ(Loaders::InstrumentsLoader::GetIcon("icon_late"), nullptr);
     writeIcon("icon_late");
     EXPECT_EQ(Loaders::InstrumentsLoader::GetIcon("icon_late"), nullptr) << "a name is looked up once";
+}
+
+// An icon is the whole block texture with its pivot at the centre, 100 pixels to a unit, made once;
+// a name without a texture answers none, and asking again looks nothing up anew.
+TEST_F(LoadersTest, ABlockIconIsTheWholeTextureCentredAndMadeOnce) {
+    const auto file = root() / "Resources" / BlocksLoader::TexturesPath / "icon_test_gem.png";
+    std::filesystem::create_directories(file.parent_path());
+    const std::vector<std::uint8_t> pixels(8 * 4 * 4, 200);
+    ASSERT_TRUE(Engine::WritePng(file, 8, 4, pixels.data()));
+
+    const auto icon = BlocksLoader::GetIcon("icon_test_gem");
+    ASSERT_NE(icon, nullptr);
+    EXPECT_EQ(icon->pixelSize, glm::vec2(8.0f, 4.0f));
+    EXPECT_EQ(icon->pivot, glm::vec2(0.5f));
+    EXPECT_EQ(icon->pixelsPerUnit, 100.0f);
+    EXPECT_EQ(icon->size(), glm::vec2(0.08f, 0.04f));
+    EXPECT_FALSE(icon->HasBorder());
+    EXPECT_EQ(BlocksLoader::GetIcon("icon_test_gem"), icon);
+
+    EXPECT_EQ(BlocksLoader::GetIcon("icon_test_missing"), nullptr);
+    EXPECT_EQ(BlocksLoader::GetIcon("icon_test_missing"), nullptr);
+    EXPECT_EQ(log.CountContaining("icon_test_missing"), 1);
 }
 
 }  // namespace

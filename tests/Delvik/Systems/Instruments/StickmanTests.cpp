@@ -1,9 +1,13 @@
 #include "Delvik/Systems/Instruments/AnimationEventStub.h"
 #include "Delvik/Systems/Instruments/InstrumentsFixture.h"
 #include "Delvik/Systems/Instruments/Stickman.h"
+#include "engine/Animation/Animator.h"
+#include "engine/Physics/Rigidbody.h"
 
 #include <gtest/gtest.h>
+#include <glm/gtc/quaternion.hpp>
 
+#include <cmath>
 #include <optional>
 #include <string>
 #include <vector>
@@ -142,6 +146,59 @@ TEST_F(StickmanTest, AStickmanPutAwayForWantOfWorkComesBackWithTheWork) {
     UpgradePerk("stickman", "stickman_count");
     EXPECT_EQ(crew.ActiveInstruments().size(), 2u);
     EXPECT_EQ(crew.InstrumentObjects().size(), 2u);
+}
+
+// Within 2 units of its target a stickman digs only once it faces the block to within 10 degrees;
+// otherwise it keeps walking and turning.
+TEST_F(StickmanTest, ItDigsOnlyCloseToItsTargetAndFacingIt) {
+    struct Case {
+        float distance;
+        float turnedAway;  // degrees between its forward axis and the target
+        bool digs;
+    };
+    for (const auto& c : std::vector<Case>{{1.0f, 0.0f, true},
+                                           {1.0f, 9.0f, true},
+                                           {1.0f, 11.0f, false},
+                                           {1.0f, 90.0f, false},
+                                           {1.9f, 0.0f, true},
+                                           {2.1f, 0.0f, false}}) {
+        SCOPED_TRACE(::testing::Message() << c.distance << " units, " << c.turnedAway << " degrees");
+        auto& crew = StartCrew(1.0f, 1.0f);
+        auto& stickman = *crew.InstrumentObjects().front();
+        ASSERT_TRUE(world.StepUntil([&] { return crew.TargetOf(stickman).has_value(); }, 60));
+        const auto target = *crew.TargetOf(stickman);
+        // Standing west of the block at its height, looking east turned by the case's angle.
+        const glm::vec3 from = target.Position - glm::vec3(c.distance, 0.0f, 0.0f);
+        stickman.transform().SetPosition(from);
+        stickman.transform().SetRotation(
+            glm::angleAxis(glm::radians(90.0f + c.turnedAway), glm::vec3(0.0f, 1.0f, 0.0f)));
+        world.Step();
+        auto* animator = stickman.GetComponent<Engine::Animator>();
+        ASSERT_NE(animator, nullptr);
+        EXPECT_EQ(animator->GetBool("IsWalking"), !c.digs);
+        NextCase();
+    }
+}
+
+// Nothing holds a stickman up over a column dug to the bottom: once below the map it is put back on
+// the first living layer, at rest and with its target forgotten.
+TEST_F(StickmanTest, AStickmanFallingPastTheMapIsPutBackOnIt) {
+    auto& crew = StartCrew(1.0f, 1.0f);
+    KillLayer(0);
+    auto& stickman = *crew.InstrumentObjects().front();
+    ASSERT_TRUE(world.StepUntil([&] { return crew.TargetOf(stickman).has_value(); }, 60));
+    stickman.transform().SetPosition({1.0f, -static_cast<float>(layers) - 1.5f, 1.0f});
+    stickman.GetComponent<Engine::Rigidbody>()->SetVelocity({0.0f, -30.0f, 0.0f});
+    world.Step();
+    EXPECT_TRUE(stickman.activeSelf());
+    EXPECT_EQ(crew.InstrumentObjects().size(), 1u);
+    const auto p = stickman.transform().position();
+    EXPECT_NEAR(p.y, -1.0f, 0.1f);  // layer 1, the first with living blocks
+    EXPECT_GE(p.x, 0.0f);
+    EXPECT_LT(p.x, width);
+    EXPECT_GE(p.z, 0.0f);
+    EXPECT_LT(p.z, height);
+    EXPECT_GT(stickman.GetComponent<Engine::Rigidbody>()->velocity().y, -1.0f);
 }
 
 TEST_F(StickmanTest, ATargetedBlockDestroyedByAnythingMayPayExtraDiamonds) {

@@ -160,6 +160,15 @@ TEST_F(LevelManagerTest, AutosaveWritesTheThreeRecordsAndTheTeardownSavesOnceMor
     EXPECT_NE(OnDisk("player_state").get<std::string>().find("1234"), std::string::npos);
 }
 
+TEST_F(LevelManagerTest, TheAutosaveSavesTheMapThenTheInstrumentsThenThePlayer) {
+    ASSERT_TRUE(StartServices());
+    auto& level = StartedLevel();
+    using IAutoSave = Delvik::Systems::Services::AutoSaveService::IAutoSave;
+    const std::vector<std::shared_ptr<IAutoSave>> expected = {level.MapService(), level.InstrumentsService(),
+                                                              level.PlayerService()};
+    EXPECT_EQ(level.AutoSaveService()->Participants(), expected);
+}
+
 TEST_F(LevelManagerTest, ALevelDestroyedBeforeItIsReadyWritesNothing) {
     auto& level = AddLevel();
     world.Step(3);

@@ -86,12 +86,13 @@ void PerkController::UpdateState(const PlayerState& playerState, const PerkState
     }
     if (upgradeButton) {
         upgradeButton->SetTitle(Values::Integer(upcoming.upgradeCost));
-        upgradeButton->SetInteractable(_perkState && playerState.diamonds >= upcoming.upgradeCost);
+        upgradeButton->SetInteractable(!_locked && _perkState &&
+                                       playerState.diamonds >= upcoming.upgradeCost);
     }
 }
 
 void PerkController::OnUpgradeClick() {
-    if (!_perk || !_perkState) return;
+    if (!_perk || !_perkState || _locked) return;
     if (auto* audio = AudioManager::Instance.Get()) audio->PlaySfx(SfxKey::UiItemPurchase, 1.0f);
     OnPerkUpgrade.Raise(*_perk, _perkState->level + 1);
 }

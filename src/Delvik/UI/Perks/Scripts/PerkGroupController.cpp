@@ -63,6 +63,7 @@ void PerkGroupController::Setup(const PlayerState& playerState, const Instrument
         _rowSubscriptions.emplace_back(row->OnPerkUpgrade, [self](const Perk& p, int level) {
             if (self && self->_instrument) self->OnPerkUpgrade.Raise(*self->_instrument, p, level);
         });
+        row->SetLocked(!instrumentState || !instrumentState->isAvailable);
         row->Setup(playerState, perkState, perk);
     }
     // The rows take their final places now, before they pop in.
@@ -73,8 +74,9 @@ void PerkGroupController::Setup(const PlayerState& playerState, const Instrument
 void PerkGroupController::UpdateState(const PlayerState& playerState,
                                       const InstrumentState* instrumentState) {
     for (const auto& [perk, row] : _rows) {
-        if (row)
-            row->UpdateState(playerState, instrumentState ? FindPerkState(*instrumentState, perk) : nullptr);
+        if (!row) continue;
+        row->SetLocked(!instrumentState || !instrumentState->isAvailable);
+        row->UpdateState(playerState, instrumentState ? FindPerkState(*instrumentState, perk) : nullptr);
     }
 }
 
