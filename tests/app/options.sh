@@ -46,13 +46,16 @@ grep -q "Unknown scene 'nope'" "$work/out" || { echo "no message for --scene nop
 "$delvik" --headless --frames 3 --data-dir "$work/ok" > "$work/out" 2>&1 || { cat "$work/out"; exit 1; }
 [ -f "$work/ok/prefs.json" ] || { echo "a finished run left no preferences"; exit 1; }
 
-"$delvik" --headless --data-dir "$work/signal" > "$work/out" 2>&1 &
+# A file of its own: the shell truncates a redirect only once the child runs, so a reused file could
+# still show the previous run's start line and the signal would come before the handler is in place.
+"$delvik" --headless --data-dir "$work/signal" > "$work/signal.out" 2>&1 &
 pid=$!
-for _ in $(seq 1 100); do grep -q "running headless" "$work/out" && break; sleep 0.1; done
+for _ in $(seq 1 600); do grep -q "running headless" "$work/signal.out" && break; sleep 0.1; done
+grep -q "running headless" "$work/signal.out" || { echo "the headless run never started"; cat "$work/signal.out"; exit 1; }
 kill -TERM "$pid"
 status=0
 wait "$pid" || status=$?
 pid=""
-[ "$status" -eq 0 ] || { echo "stopped by SIGTERM with status $status"; cat "$work/out"; exit 1; }
-[ -f "$work/signal/prefs.json" ] || { echo "SIGTERM lost the last save"; cat "$work/out"; exit 1; }
+[ "$status" -eq 0 ] || { echo "stopped by SIGTERM with status $status"; cat "$work/signal.out"; exit 1; }
+[ -f "$work/signal/prefs.json" ] || { echo "SIGTERM lost the last save"; cat "$work/signal.out"; exit 1; }
 echo "options checked"

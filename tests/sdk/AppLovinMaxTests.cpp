@@ -129,9 +129,9 @@ TEST_F(MaxSdkTest, FullScreenShowsRunTheirEventsInOrderOnTheSdksThread) {
     Worker::WaitIdle();
     MaxSdk::ShowInterstitial("i");
     EXPECT_FALSE(MaxSdk::IsInterstitialReady("i"));  // one advertisement, one show
-    Worker::WaitIdle();
+    Elapse(50);                                      // the show's length
     MaxSdk::ShowRewardedAd("r");
-    Worker::WaitIdle();
+    Elapse(50);
     MaxSdk::ShowRewardedAd("r");  // nothing loaded any more
     Worker::WaitIdle();
     EXPECT_THAT(heard.events,

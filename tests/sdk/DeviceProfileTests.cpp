@@ -75,7 +75,9 @@ TEST_F(DeviceProfileTest, WorkerJobsRunOffTheMainThreadInDueOrder) {
             },
             delay);
     }
-    Sdk::Device::Worker::WaitIdle();
+    Elapse(10);
+    EXPECT_EQ(order, (std::vector<int>{2, 3})) << "only what is due by the test clock";
+    Elapse(20);
     EXPECT_EQ(order, (std::vector<int>{2, 3, 1}));
     EXPECT_TRUE(offMain);
 }

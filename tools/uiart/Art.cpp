@@ -514,7 +514,7 @@ const std::vector<Piece>& AllPieces() {
             {"pickaxe", Pickaxe}, {"shovel", Shovel}, {"anvil", Anvil}, {"tnt", Tnt}, {"stickman", Stickman}};
         for (const auto& [id, draw] : instruments) {
             p.push_back(
-                {std::string("Instruments/Icons/") + id, 128, 128, [draw](Image& i) { draw(i, {}); }});
+                {std::string("Instruments/Icons/") + id, 128, 128, [draw = draw](Image& i) { draw(i, {}); }});
         }
         struct BoosterLook {
             const char* id;

@@ -46,8 +46,8 @@ TEST_F(AppReviewTest, ARequestBeforeTheFirstTicketArrivedLaunchesNothingAndAnswe
 }
 
 TEST_F(AppReviewTest, EachRequestLaunchesWithItsOwnFreshTicket) {
-    // Long enough that the next ticket cannot be back within the frame that answers the request.
-    Device({{"playReview", {{"latencyMs", 30}}}});
+    // The next ticket is back one frame after the request's answer (the worker runs on the test clock).
+    Device({{"playReview", {{"latencyMs", 10}}}});
     RunStartupHooks();
     ASSERT_TRUE(PumpUntil([] { return XAppReview::IsInitialized(); }));
     ASSERT_TRUE(CanReview());

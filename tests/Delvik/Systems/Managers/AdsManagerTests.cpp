@@ -196,6 +196,10 @@ struct ShowCase {
     bool expected;
 };
 
+void PrintTo(const ShowCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
 class ShowTest : public AdsManagerTest, public testing::WithParamInterface<ShowCase> {
 protected:
     void Report(Answer answer) {

@@ -242,6 +242,10 @@ struct ReviewCase {
     bool reviewed;
 };
 
+void PrintTo(const ReviewCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
 class ReviewTimerTest : public LevelManagerTest, public testing::WithParamInterface<ReviewCase> {};
 
 TEST_P(ReviewTimerTest, PausesForTheRequestResumesAlwaysAndRemembersOnlyASuccess) {

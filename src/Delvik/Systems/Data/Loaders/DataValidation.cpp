@@ -221,7 +221,7 @@ private:
             if (owningId != instrument.id) continue;
             const auto& perks = instrument.perks;
             const auto it =
-                std::find_if(perks.begin(), perks.end(), [&](const Perk& p) { return p.id == perkId; });
+                std::find_if(perks.begin(), perks.end(), [id = perkId](const Perk& p) { return p.id == id; });
             if (it == perks.end()) {
                 Problem("Instrument \"{0}\" lacks perk \"{1}\"", instrument.id, perkId);
                 continue;
