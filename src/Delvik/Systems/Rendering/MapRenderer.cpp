@@ -367,7 +367,10 @@ void MapRenderer::HighlightBlock(int depth, int x, int y, glm::vec4 highlightCol
 
     auto run = std::make_shared<AnimationRun>();
     slots.Highlight = run;
-    run->SetCleanup([this, state] { FinishHighlight(*state); });
+    // The run can outlive this renderer in its routine's frame: the clean-up holds a handle.
+    run->SetCleanup([self = Engine::Handle<MapRenderer>(this), state] {
+        if (self) self->FinishHighlight(*state);
+    });
     run->SetRoutine(StartRoutine(&MapRenderer::HighlightRoutine, duration, run));
 }
 
