@@ -1,11 +1,11 @@
 #!/usr/bin/env bash
-# Builds the `fuzz` preset (clang, libFuzzer) and runs each fuzz target for FUZZ_SECONDS (60) on its seed
+# Builds the `fuzz` preset (clang, libFuzzer) and runs each fuzz target for FUZZ_SECONDS (15) on its seed
 # corpus. Fails when the build fails, when a target finds a failing input and when a run stops without
 # finishing its time (a fuzzer that cannot run checks nothing, so it must not pass as green).
 set -uo pipefail
 cd "$(dirname "$0")/.."
-seconds=${FUZZ_SECONDS:-60}
-targets=(map_state)
+seconds=${FUZZ_SECONDS:-15}
+targets=(map_state prefs records packaged_data)
 
 if ! command -v clang++ >/dev/null 2>&1; then
   echo "fuzz: clang++ not found (tools/install-deps.sh installs it)" >&2

@@ -23,20 +23,22 @@ struct Job {
 
 class Thread {
 public:
-    ~Thread() {
+    ~Thread() { Stop(); }
+
+    void Stop() {
         {
             std::lock_guard lock(_mutex);
             _stopping = true;
             _jobs.clear();
         }
         _wake.notify_all();
-        if (_thread.joinable()) _thread.join();
+        if (_thread.joinable() && _thread.get_id() != std::this_thread::get_id()) _thread.join();
     }
 
     void Post(std::function<void()> job, std::int64_t delayMs) {
         {
             std::lock_guard lock(_mutex);
-            if (_stopping) return;
+            if (_stopping) return;  // the process is ending: nothing may run any more
             StartLocked();
             _jobs.push_back({NowLocked() + (delayMs < 0 ? 0 : delayMs), _next++, std::move(job)});
         }
@@ -62,6 +64,7 @@ public:
         std::unique_lock lock(_mutex);
         _jobs.clear();
         _idle.wait(lock, [this] { return !_running; });
+        if (_stopping && !_thread.joinable()) _stopping = false;
         _byHand = true;
         _releasedUntil = NothingReleased;
     }
@@ -151,6 +154,9 @@ void Worker::Post(std::function<void()> job, std::int64_t delayMs) {
 }
 void Worker::WaitIdle() {
     TheThread().WaitIdle();
+}
+void Worker::Shutdown() {
+    TheThread().Stop();
 }
 void Worker::ResetForTests() {
     TheThread().Reset();

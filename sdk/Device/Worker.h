@@ -23,8 +23,13 @@ public:
     // Blocks until the worker is idle. In the game: every job posted so far, due or not, has run. In
     // tests: every job due by the test clock has run, including those they posted that are due too.
     static void WaitIdle();
+    // Drops every job that has not started, waits for the running one and ends the thread; later
+    // posts are dropped. Called before the process exits, so that no job runs on state that static
+    // teardown has destroyed.
+    static void Shutdown();
     // Drops every job that has not started, waits for the running one, and from then on runs the
-    // worker on the test clock (tests, between cases).
+    // worker on the test clock (tests, between cases); a worker that was shut down starts again at the
+    // next post.
     static void ResetForTests();
     static bool IsWorkerThread();
 

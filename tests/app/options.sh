@@ -27,6 +27,22 @@ fails "--frames needs a whole number" --headless --frames -1
 fails "Unknown option --nope" --headless --nope
 [ ! -e "$work/--headless" ] || { echo "a folder named --headless was made"; exit 1; }
 
+# A data folder that cannot hold the save ends the program before any play, with status 1.
+echo x > "$work/a-file"
+for dir in "$work/a-file" "$work/a-file/below"; do
+    status=0
+    "$delvik" --headless --frames 1 --data-dir "$dir" > "$work/out" 2>&1 || status=$?
+    [ "$status" = 1 ] || { echo "--data-dir $dir gave status $status"; cat "$work/out"; exit 1; }
+    grep -q "Cannot keep progress: .*\(is not a folder\|cannot be created\)" "$work/out" ||
+        { echo "no clear message for --data-dir $dir:"; cat "$work/out"; exit 1; }
+done
+
+# An unknown scene, with a window open: the message and status 2, nothing aborting on the way out.
+status=0
+"$delvik" --scene nope --frames 1 --data-dir "$work/scene" > "$work/out" 2>&1 || status=$?
+[ "$status" -eq 2 ] || { echo "--scene nope ended with status $status"; cat "$work/out"; exit 1; }
+grep -q "Unknown scene 'nope'" "$work/out" || { echo "no message for --scene nope:"; cat "$work/out"; exit 1; }
+
 "$delvik" --headless --frames 3 --data-dir "$work/ok" > "$work/out" 2>&1 || { cat "$work/out"; exit 1; }
 [ -f "$work/ok/prefs.json" ] || { echo "a finished run left no preferences"; exit 1; }
 

@@ -125,6 +125,39 @@ TEST_F(TextTest, AlignmentPlacesLinesInTheRectangle) {
     EXPECT_NEAR(t.layout().glyphs.front().pen.x, r.x + (r.width - t.layout().width) / 2, 0.01f);
 }
 
+TEST_F(TextTest, BestFitShrinksToTheBoxThenCutsWithAnEllipsis) {
+    auto& t = Label("149700", {1000, 40});
+    t.SetWrap(false);
+    const float natural = t.preferredWidth();
+    // Too narrow without best fit: reported, not hidden.
+    t.rectTransform().SetSizeDelta({natural * 0.8f, 40});
+    EXPECT_FALSE(t.fits());
+    // Best fit shrinks the size until every digit is inside; the preferred size stays the set one.
+    t.SetBestFit(10);
+    EXPECT_TRUE(t.fits());
+    EXPECT_LT(t.layout().scale, 1.0f);
+    EXPECT_GT(t.layout().scale, 0.7f);
+    EXPECT_LE(t.layout().width, natural * 0.8f + 0.01f);
+    EXPECT_EQ(t.layout().glyphs.size(), 6u);
+    EXPECT_FLOAT_EQ(t.preferredWidth(), natural);
+    // Room to spare: the full size.
+    t.rectTransform().SetSizeDelta({natural * 2.0f, 40});
+    EXPECT_FLOAT_EQ(t.layout().scale, 1.0f);
+    // Below what the minimum allows: cut, ending in an ellipsis, and reported as not fitting.
+    t.rectTransform().SetSizeDelta({natural * 0.3f, 40});
+    EXPECT_FALSE(t.fits());
+    ASSERT_FALSE(t.layout().glyphs.empty());
+    EXPECT_EQ(t.layout().glyphs.back().codepoint, 0x2026u);
+    EXPECT_LE(t.layout().width, natural * 0.3f + 0.01f);
+    // A wrapping label fits its height as well.
+    t.SetWrap(true);
+    t.SetText("a longer message that wraps over several lines");
+    t.rectTransform().SetSizeDelta({200, 60});
+    EXPECT_TRUE(t.fits());
+    EXPECT_LE(t.layout().height, 60.01f);
+    EXPECT_LT(t.layout().scale, 1.0f);
+}
+
 TEST_F(TextTest, SettingTheSameTextAgainCostsNothing) {
     auto& t = Label("Same", {200, 50});
     world.Step();

@@ -9,7 +9,9 @@
 #include "Delvik/Systems/Services/SettingsService.h"
 #include "engine/Core/Time.h"
 #include "engine/UI/Canvas.h"
+#include "engine/UI/ImmediateGui.h"
 
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -189,6 +191,8 @@ TEST_F(DebugPanelTest, TheFrameRateCountsWholeSecondsOfUnscaledTimeAlsoWhilePaus
     EXPECT_EQ(panel.FrameRate(), 4);
     world.Step(3, 0.3125f);
     EXPECT_EQ(panel.FrameRate(), 3);
+    // The label the frame drew shows the count.
+    EXPECT_THAT(Engine::ImmediateGui::queuedTexts(), testing::ElementsAre("FPS: 3"));
 }
 
 TEST_F(DebugPanelTest, WithoutALevelTheFailureIsLoggedAndOnlyThePanelToggleAndClearingWork) {

@@ -51,6 +51,7 @@ class XStorageTest : public Testing::PorthexTest {
 protected:
     std::filesystem::path PrefsFile() const { return world.dataFolder() / Prefs::FileName; }
     bool FileMentions(const std::string& fragment) const {
+        Prefs::WaitForBackgroundSave();
         const auto text = Engine::Resources::ReadFile(PrefsFile());
         return text && text->find(fragment) != std::string::npos;
     }
