@@ -12,8 +12,10 @@
 //
 // A banner with auto-refresh on reloads every bannerRefreshMs while shown (0: never).
 // fillRate is the share of loads that are filled, spread evenly (0.5 fills every second load). A shown
-// full-screen advertisement is displayed at once and hidden after showDurationMs (desktop draws nothing
-// itself). Every request is appended to LogFileName in the data folder.
+// full-screen advertisement is displayed at once. Without a window it is hidden after showDurationMs;
+// with one it is drawn through the engine's overlay (a countdown of showDurationMs, then a close button;
+// a rewarded one can be closed from the start, and closed before its end it pays no reward) and hidden
+// when the player closes it. Every request is appended to LogFileName in the data folder.
 #include <cstdint>
 #include <filesystem>
 #include <functional>
