@@ -6,16 +6,18 @@
 // "appLovin" section, read at the moment of each request:
 //
 //   "appLovin": { "initialises": true, "initLatencyMs": 0, "loadLatencyMs": 0, "fillRate": 1.0,
-//                 "showDurationMs": 3000, "displayFails": false, "clicks": false,
+//                 "showDurationMs": 3000, "displayFails": false, "skipsRewarded": false, "clicks": false,
 //                 "revenue": 0.0015, "network": "AppLovin", "rewardLabel": "coins", "rewardAmount": 1,
 //                 "bannerRefreshMs": 0 }
 //
 // A banner with auto-refresh on reloads every bannerRefreshMs while shown (0: never).
-// fillRate is the share of loads that are filled, spread evenly (0.5 fills every second load). A shown
-// full-screen advertisement is displayed at once. Without a window it is hidden after showDurationMs;
-// with one it is drawn through the engine's overlay (a countdown of showDurationMs, then a close button;
-// a rewarded one can be closed from the start, and closed before its end it pays no reward) and hidden
-// when the player closes it. Every request is appended to LogFileName in the data folder.
+// fillRate is the share of each unit's loads that are filled, spread evenly from a filled first load
+// (0.5 fills every second load). A shown full-screen advertisement is displayed at once. Without a
+// window it is hidden after showDurationMs; with one it is drawn through the engine's overlay (a
+// countdown of showDurationMs, then a close button; a rewarded one can be closed from the start) and
+// hidden when the player closes it. A rewarded one closed before its end pays no reward, and with
+// skipsRewarded the device's player always skips. Every request is appended to LogFileName in the data
+// folder.
 #include <cstdint>
 #include <filesystem>
 #include <functional>
