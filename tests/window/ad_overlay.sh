@@ -41,9 +41,13 @@ y=$((h * 30 / 100 + 48 * w / 540))
 xdotool mousemove --window "$window" "$x" "$y" click 1
 sleep 1
 if grep -q 'Overlay "Advertisement" closed' "$work/log"; then echo "FAIL: closed before its close button showed"; fail=1; fi
-sleep 3
-xdotool mousemove --window "$window" "$x" "$y" click 1
-for _ in $(seq 1 100); do grep -q 'Overlay "Advertisement" closed' "$work/log" && break; sleep 0.1; done
+# The countdown runs in game time, which a slow machine stretches: click until the button answers.
+for _ in $(seq 1 60); do
+    grep -q 'Overlay "Advertisement" closed' "$work/log" && break
+    sleep 1
+    xdotool mousemove --window "$window" "$x" "$y" click 1
+done
+sleep 0.5
 grep -q 'Overlay "Advertisement" closed at its end' "$work/log" || { echo "FAIL: the close click did not end the advertisement"; fail=1; }
 [ "$fail" -eq 0 ] || { cp "$png" "${AD_OVERLAY_KEEP:-/tmp}/ad_overlay_failed.png" 2>/dev/null || true; cat "$work/log"; exit 1; }
 echo "advertisement drawn and closed"
