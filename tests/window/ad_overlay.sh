@@ -7,7 +7,7 @@ delvik="$1"
 device="$2"
 work=$(mktemp -d)
 pid=""
-trap '[ -n "$pid" ] && kill "$pid" 2>/dev/null; rm -rf "$work"' EXIT
+trap '[ -n "$pid" ] && kill "$pid" 2>/dev/null && wait "$pid" 2>/dev/null; rm -rf "$work"' EXIT
 SDL_AUDIODRIVER=dummy "$delvik" --frames 100000 --data-dir "$work/data" --device "$device" > "$work/log" 2>&1 &
 pid=$!
 window=$(timeout 60 xdotool search --sync --onlyvisible --name "^Delvik$" | head -n 1)
@@ -21,6 +21,8 @@ fail=0
 check() { if ! awk "BEGIN { exit !($2) }"; then echo "FAIL: $1 ($2)"; fail=1; fi; }
 png="$work/ad.png"
 import -window "$window" "$png"
+# AD_OVERLAY_KEEP=DIR keeps the screenshot for a look.
+[ -z "${AD_OVERLAY_KEEP:-}" ] || cp "$png" "$AD_OVERLAY_KEEP/ad_overlay.png"
 mean() { convert "$png" -crop "$3x$4+$1+$2" +repage -resize 1x1\! -format "%[fx:int(255*r)] %[fx:int(255*g)] %[fx:int(255*b)]" info:; }
 read -r w h <<EOT
 $(identify -format "%w %h" "$png")
@@ -49,5 +51,5 @@ for _ in $(seq 1 60); do
 done
 sleep 0.5
 grep -q 'Overlay "Advertisement" closed at its end' "$work/log" || { echo "FAIL: the close click did not end the advertisement"; fail=1; }
-[ "$fail" -eq 0 ] || { cp "$png" "${AD_OVERLAY_KEEP:-/tmp}/ad_overlay_failed.png" 2>/dev/null || true; cat "$work/log"; exit 1; }
+[ "$fail" -eq 0 ] || { cat "$work/log"; exit 1; }
 echo "advertisement drawn and closed"
