@@ -20,7 +20,7 @@ protected:
     void Start() override { StartRoutine(&DialogOverMap::Run); }
 
 private:
-    static Engine::Task<> Run(Engine::Handle<DialogOverMap> /*self*/) {
+    static Engine::Task<> Run(Engine::Handle<DialogOverMap>) {
         auto* dialogs = Delvik::Systems::Managers::DialogManager::Instance.Get();
         auto dialog = dialogs ? dialogs->CreateDialog() : Engine::Handle<DialogController>();
         if (!dialog) {
