@@ -17,12 +17,10 @@ using Delvik::UI::Common::Dialogs::Scripts::DialogController;
 
 class DialogOverMap : public Engine::Component {
 protected:
-    void Start() override {
-        StartRoutine([] { return Run(); });
-    }
+    void Start() override { StartRoutine(&DialogOverMap::Run); }
 
 private:
-    static Engine::Task<> Run() {
+    static Engine::Task<> Run(Engine::Handle<DialogOverMap>) {
         auto* dialogs = Delvik::Systems::Managers::DialogManager::Instance.Get();
         auto dialog = dialogs ? dialogs->CreateDialog() : Engine::Handle<DialogController>();
         if (!dialog) {

@@ -136,7 +136,7 @@ StoredRecordText::Result<PlayerState> StoredRecordText::ReadPlayerState(std::str
 
 StoredRecordText::Result<InstrumentsState> StoredRecordText::ReadInstrumentsState(
     std::string_view text, std::string_view record, const InstrumentsState& fresh) {
-    Result<InstrumentsState> result{fresh};
+    Result<InstrumentsState> result{fresh, {}, 0};
     const auto json = Parse(text, result.refusal);
     if (!json) return result;
     FieldReader read(record);
