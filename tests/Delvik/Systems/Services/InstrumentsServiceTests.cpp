@@ -184,7 +184,8 @@ TEST_F(InstrumentsServiceTest, StoredLevelsPastTheDataAreClampedToItsRange) {
             std::to_string(c.pickaxe) + R"(,"perkStates":[{"perkId":"pickaxe_crit_chance","level":)" +
             std::to_string(c.critChance) + R"(},{"perkId":"pickaxe_gold_extra","level":)" +
             std::to_string(c.goldExtra) + R"(}]},{"instrumentId":"shovel","isAvailable":true,"level":)" +
-            std::to_string(c.shovel) + R"(,"perkStates":[]},{"instrumentId":"tnt"}]})";
+            std::to_string(c.shovel) +
+            R"(,"perkStates":[]},{"instrumentId":"tnt","isAvailable":false,"level":0,"perkStates":[]}]})";
         PrefsService::SetString(InstrumentsService::PrefInstrumentsState, stored);
         Engine::Prefs::DeleteKey("instruments_state.damaged");
         world.log().Clear();
