@@ -247,7 +247,8 @@ int main(int argc, char** argv) {
             status = 1;
         }
         runtime.Shutdown();
-        Engine::Prefs::Save();
+        // Progress that did not reach the disk is a failed run, not a clean exit.
+        if (!Engine::Prefs::Save()) status = 1;
     }
     return status;
 }

@@ -127,7 +127,7 @@ struct InstrumentData {
     std::string prefab;
     float value = 0.0f;  // level 0; 0 leaves the instrument locked
     std::map<std::string, float> perks;
-    std::vector<std::string> textures;  // customTexture of levels 0 and 1, "" for none
+    std::vector<std::string> textures{};  // customTexture of levels 0 and 1, "" for none
 };
 
 class InstrumentsFixture : public LevelServicesFixture {
