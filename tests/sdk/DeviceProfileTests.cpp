@@ -68,7 +68,7 @@ TEST_F(DeviceProfileTest, WorkerJobsRunOffTheMainThreadInDueOrder) {
     bool offMain = true;
     for (auto [id, delay] : {std::pair{1, 30}, {2, 0}, {3, 10}}) {
         Sdk::Device::Worker::Post(
-            [&, id] {
+            [&, id = id] {
                 std::lock_guard lock(m);
                 order.push_back(id);
                 offMain = offMain && !Engine::MainThread::IsMainThread();

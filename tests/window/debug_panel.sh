@@ -6,7 +6,8 @@ set -eu
 delvik="$1"
 work=$(mktemp -d)
 pid=""
-trap '[ -n "$pid" ] && kill "$pid" 2>/dev/null; rm -rf "$work"' EXIT
+# The game saves into the data folder as it stops: wait for it to exit before the folder goes.
+trap '[ -n "$pid" ] && kill "$pid" 2>/dev/null && wait "$pid" 2>/dev/null; rm -rf "$work"' EXIT
 # The same game without the panel's help, for the counter as it starts.
 SDL_AUDIODRIVER=dummy "$delvik" --frames 120 --screenshot "$work/before.png" --data-dir "$work/before" \
     > "$work/before.log" 2>&1 || { cat "$work/before.log"; exit 1; }

@@ -6,7 +6,8 @@ set -eu
 delvik="$1"
 work=$(mktemp -d)
 pid=""
-trap '[ -n "$pid" ] && kill "$pid" 2>/dev/null; [ -n "${KEEP:-}" ] && cp "$work"/*.png "$KEEP"/; rm -rf "$work"' EXIT
+# The game saves into the data folder as it stops: wait for it to exit before the folder goes.
+trap '[ -n "$pid" ] && kill "$pid" 2>/dev/null && wait "$pid" 2>/dev/null; [ -n "${KEEP:-}" ] && cp "$work"/*.png "$KEEP"/; rm -rf "$work"' EXIT
 
 # No banner fills: a loaded banner lifts the bar by its height (its own test), and the stand-in draws no
 # banner under it, so the bottom would show sky where a phone shows the banner.

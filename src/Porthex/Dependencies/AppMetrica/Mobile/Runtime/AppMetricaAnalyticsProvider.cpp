@@ -66,7 +66,7 @@ void AppMetricaAnalyticsProvider::Send(std::string_view eventName,
     CheckName(eventName);
     Engine::OrderedJson json = Engine::OrderedJson::object();
     for (const auto& [key, value] : args) {
-        std::visit([&json, &key](const auto& v) { json[key] = v; }, value);
+        std::visit([&json, &name = key](const auto& v) { json[name] = v; }, value);
     }
     Sdk::AppMetrica::ReportEvent(eventName, json.dump());
 }
