@@ -6,9 +6,9 @@
 #include "engine/Core/Runtime.h"
 #include "engine/Core/SceneCatalog.h"
 #include "engine/Core/StartupHooks.h"
+#include "engine/Platform/Window.h"
 #include "engine/Render/GlBackend.h"
 #include "engine/Render/Graphics.h"
-#include "engine/Render/Window.h"
 #include "sdk/Device/Profile.h"
 
 #include <cerrno>

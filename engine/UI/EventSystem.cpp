@@ -1,7 +1,7 @@
 #include "engine/UI/EventSystem.h"
 
 #include "engine/Core/Log.h"
-#include "engine/Render/Input.h"
+#include "engine/Platform/Input.h"
 #include "engine/UI/Canvas.h"
 #include "engine/UI/Graphic.h"
 #include "engine/UI/Layout.h"

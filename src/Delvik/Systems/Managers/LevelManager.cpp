@@ -18,8 +18,8 @@
 #include "Delvik/Systems/Services/InstrumentsService.h"
 #include "Delvik/Systems/Services/MapService.h"
 #include "Delvik/Systems/Services/PlayerService.h"
-#include "Delvik/Systems/Services/PrefsService.h"
 #include "Delvik/Systems/Services/SettingsService.h"
+#include "Delvik/Systems/Services/StorageService.h"
 #include "Porthex/Modules/AppReview/XAppReview.h"
 #include "Porthex/Modules/Game/XGame.h"
 #include "engine/Core/Log.h"
@@ -33,8 +33,8 @@
 namespace Delvik::Systems::Managers {
 
 using Constants::SettingsKeys;
-using Services::PrefsService;
 using Services::SettingsService;
+using Services::StorageService;
 
 LevelManager::LevelManager() = default;
 LevelManager::~LevelManager() = default;
@@ -77,7 +77,7 @@ Engine::Task<> LevelManager::InitializeServices(Engine::Handle<LevelManager> sel
     // Remote configuration becomes ready after its first fetch whatever its outcome, so neither wait
     // needs a limit.
     co_await Engine::WaitUntil([] { return Services::ConfigService::IsInitialized(); });
-    co_await Engine::WaitUntil([] { return PrefsService::IsInitialized(); });
+    co_await Engine::WaitUntil([] { return StorageService::IsInitialized(); });
 
     // The routine ends with its component: `self` is live here.
     self->LoadAndWire();
@@ -134,7 +134,7 @@ void LevelManager::SetupSetting(SettingsKeys key) {
             }
             break;
         case SettingsKeys::Language:
-            Engine::Localization::SetLanguage(UI::Settings::Scripts::ToString(SettingsService::Language()));
+            Engine::Localization::SetLanguage(Services::ToString(SettingsService::Language()));
             break;
     }
 }
@@ -148,13 +148,13 @@ void LevelManager::SetupMap() {
 }
 
 void LevelManager::StartSession() {
-    if (PrefsService::GetBool(PrefIsFirstLaunch, true)) {
-        PrefsService::SetBool(PrefIsFirstLaunch, false);
-        PrefsService::Save();
+    if (StorageService::GetBool(PrefIsFirstLaunch, true)) {
+        StorageService::SetBool(PrefIsFirstLaunch, false);
+        StorageService::Save();
         Services::AnalyticsService::SendEvent(Constants::Events::FistOpen);
     }
     Services::AnalyticsService::SendEvent(Constants::Events::SessionStart);
-    if (!PrefsService::GetBool(PrefIsAppReviewed, false)) {
+    if (!StorageService::GetBool(PrefIsAppReviewed, false)) {
         const Engine::Handle<LevelManager> self(this);
         StartRoutine([self] { return StartReviewTimer(self); });
     }
@@ -178,7 +178,7 @@ Engine::Task<> LevelManager::StartReviewTimer(Engine::Handle<LevelManager> self)
         Engine::Log::Warning("Review request failed: {}", e.what());
     }
     if (reviewed) {
-        PrefsService::SetBool(PrefIsAppReviewed, true);
+        StorageService::SetBool(PrefIsAppReviewed, true);
         self->_playerService->Save();
     }
     if (GameManager::Instance) GameManager::Instance->ResumeGame();

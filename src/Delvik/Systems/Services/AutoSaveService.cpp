@@ -3,7 +3,7 @@
 #include "Delvik/Systems/Constants/ConfigDefaults.h"
 #include "Delvik/Systems/Constants/ConfigKeys.h"
 #include "Delvik/Systems/Services/ConfigService.h"
-#include "Delvik/Systems/Services/PrefsService.h"
+#include "Delvik/Systems/Services/StorageService.h"
 
 namespace Delvik::Systems::Services {
 
@@ -36,10 +36,10 @@ void AutoSaveService::Destroy() {
         SaveAll(*_services);
     } catch (...) {
         // What was saved before the failure still goes to disk.
-        PrefsService::Save();
+        StorageService::Save();
         throw;
     }
-    PrefsService::Save();
+    StorageService::Save();
 }
 
 Engine::Task<> AutoSaveService::StartAutoSave(std::shared_ptr<const Participants> services, int delay,
@@ -48,7 +48,7 @@ Engine::Task<> AutoSaveService::StartAutoSave(std::shared_ptr<const Participants
         co_await Engine::Delay(delay, token);
         // A participant's failure ends the loop; the task logs it as unhandled.
         SaveAll(*services);
-        PrefsService::Save();
+        StorageService::Save();
     }
 }
 

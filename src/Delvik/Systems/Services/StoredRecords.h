@@ -2,7 +2,7 @@
 // The game's JSON records read back from storage. Their numbers are all 32-bit whole numbers: a
 // damaged or hand-edited text must not wrap a balance or a level, so numbers beyond 32 bits are
 // clamped and fractions cut toward zero before the record is built.
-#include "Delvik/Systems/Services/PrefsService.h"
+#include "Delvik/Systems/Services/StorageService.h"
 #include "engine/Core/Json.h"
 #include "engine/Core/Log.h"
 
@@ -18,7 +18,7 @@ struct StoredRecords {
     // nlohmann::json::exception for a text that does not parse or does not fit the record.
     template <typename T>
     static T Read(std::string_view key, T defaultValue) {
-        const auto text = PrefsService::GetString(key);
+        const auto text = StorageService::GetString(key);
         if (!text || text->empty()) return defaultValue;
         auto json = Engine::OrderedJson::parse(*text);
         if (ClampWholeNumbers(json)) {

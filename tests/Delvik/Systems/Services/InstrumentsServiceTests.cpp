@@ -5,7 +5,7 @@
 #include "Delvik/Systems/Services/InstrumentsService.h"
 #include "Delvik/Systems/Services/LevelServicesFixture.h"
 #include "Delvik/Systems/Services/PlayerService.h"
-#include "Delvik/Systems/Services/PrefsService.h"
+#include "Delvik/Systems/Services/StorageService.h"
 #include "engine/Localization/Localization.h"
 
 #include <gmock/gmock.h>
@@ -20,7 +20,7 @@ namespace {
 using namespace Delvik::Systems;
 using Data::Models::InstrumentsState;
 using Services::InstrumentsService;
-using Services::PrefsService;
+using Services::StorageService;
 using testing::ElementsAre;
 using testing::IsEmpty;
 
@@ -87,7 +87,7 @@ protected:
         throw std::logic_error("no such perk in the test data");
     }
     std::string Stored() const {
-        return PrefsService::GetString(InstrumentsService::PrefInstrumentsState, "");
+        return StorageService::GetString(InstrumentsService::PrefInstrumentsState, "");
     }
 
     std::shared_ptr<Testing::FakeDialogs> dialogs = std::make_shared<Testing::FakeDialogs>();
@@ -107,7 +107,7 @@ TEST_F(InstrumentsServiceTest, AFirstStartHasOneFreshStatePerInstrumentAndWrites
     EXPECT_TRUE(State("pickaxe")->isAvailable);
     EXPECT_FALSE(State("shovel")->isAvailable);
     EXPECT_EQ(PerkLevel("pickaxe", "pickaxe_gold_extra"), 0);
-    EXPECT_FALSE(PrefsService::GetString(InstrumentsService::PrefInstrumentsState));
+    EXPECT_FALSE(StorageService::GetString(InstrumentsService::PrefInstrumentsState));
     service->Save();
     EXPECT_EQ(Stored(), FreshJson);
 }
@@ -137,7 +137,7 @@ TEST_F(InstrumentsServiceTest, AStoredRecordWithAnotherCountIsDiscardedAndTheFre
             R"({"other": 1})",
         }) {
         SCOPED_TRACE(stored);
-        PrefsService::SetString(InstrumentsService::PrefInstrumentsState, stored);
+        StorageService::SetString(InstrumentsService::PrefInstrumentsState, stored);
         events.clear();
         service->Initialize();
         EXPECT_EQ(Stored(), FreshJson);
@@ -152,7 +152,7 @@ TEST_F(InstrumentsServiceTest, AStoredRecordWithTheSameCountStaysWhateverItsIds)
         R"({"instrumentStates":[{"instrumentId":"pickaxe","isAvailable":true,"level":2,"perkStates":[{"perkId":"pickaxe_gold_extra","level":1}]},)"
         R"({"instrumentId":"spade","isAvailable":true,"level":1,"perkStates":[]},)"
         R"({"instrumentId":"tnt","isAvailable":true,"level":0,"perkStates":[]}]})";
-    PrefsService::SetString(InstrumentsService::PrefInstrumentsState, stored);
+    StorageService::SetString(InstrumentsService::PrefInstrumentsState, stored);
     service->Initialize();
     EXPECT_EQ(State("pickaxe")->level, 2);
     EXPECT_EQ(PerkLevel("pickaxe", "pickaxe_gold_extra"), 1);
@@ -184,7 +184,7 @@ TEST_F(InstrumentsServiceTest, StoredLevelsPastTheDataAreClampedToItsRange) {
             std::to_string(c.critChance) + R"(},{"perkId":"pickaxe_gold_extra","level":)" +
             std::to_string(c.goldExtra) + R"(}]},{"instrumentId":"shovel","isAvailable":true,"level":)" +
             std::to_string(c.shovel) + R"(,"perkStates":[]},{"instrumentId":"tnt"}]})";
-        PrefsService::SetString(InstrumentsService::PrefInstrumentsState, stored);
+        StorageService::SetString(InstrumentsService::PrefInstrumentsState, stored);
         world.log().Clear();
         service->Initialize();
         EXPECT_EQ(State("pickaxe")->level, c.wantPickaxe);
@@ -204,7 +204,7 @@ TEST_F(InstrumentsServiceTest, StoredTextsThatCannotBeReadLeaveAFreshRecordAndAL
           R"({"instrumentStates": [{"isAvailable": 1}, {}, {}]})",
           R"({"instrumentStates": {"pickaxe": 2}})"}) {
         SCOPED_TRACE(stored);
-        PrefsService::SetString(InstrumentsService::PrefInstrumentsState, stored);
+        StorageService::SetString(InstrumentsService::PrefInstrumentsState, stored);
         world.log().Clear();
         events.clear();
         ASSERT_NO_THROW(service->Initialize());
@@ -346,7 +346,7 @@ TEST_F(InstrumentsServiceTest, UpgradesWithoutAStateThrowBeforeChangingAnything)
     }
     EXPECT_EQ(events.size(), 2u);
     EXPECT_THAT(analytics->sent, IsEmpty());
-    EXPECT_FALSE(PrefsService::GetString(InstrumentsService::PrefInstrumentsState));
+    EXPECT_FALSE(StorageService::GetString(InstrumentsService::PrefInstrumentsState));
 }
 
 TEST_F(InstrumentsServiceTest, ResetStartsEveryInstrumentAnewAndLeavesTheBalancesAlone) {
@@ -373,7 +373,7 @@ TEST_F(InstrumentsServiceTest, ResetStartsEveryInstrumentAnewAndLeavesTheBalance
     EXPECT_NE(heldState, State("pickaxe"));
     EXPECT_EQ(player->PlayerState().gold, 500);
     EXPECT_EQ(player->PlayerState().diamonds, 30);
-    EXPECT_EQ(PrefsService::GetString(Services::PlayerService::PrefPlayerState, ""),
+    EXPECT_EQ(StorageService::GetString(Services::PlayerService::PrefPlayerState, ""),
               R"({"gold":500,"diamonds":30,"visitedBlocks":[],"completedTutorials":[]})");
 }
 

@@ -3,8 +3,8 @@
 // provider that records each event with the stored "instruments_state" of that moment, and dialogs
 // that record how they were filled.
 #include "Delvik/Systems/Services/IDialogFactory.h"
-#include "Delvik/Systems/Services/PrefsService.h"
 #include "Delvik/Systems/Services/ServicesFixture.h"
+#include "Delvik/Systems/Services/StorageService.h"
 #include "Porthex/Modules/Analytics/XAnalytics.h"
 
 #include <memory>
@@ -26,7 +26,7 @@ public:
     void Send(std::string_view eventName) override { Send(eventName, {}); }
     void Send(std::string_view eventName, const Porthex::Modules::Analytics::AnalyticsArgs& args) override {
         sent.push_back({std::string(eventName), args,
-                        Delvik::Systems::Services::PrefsService::GetString("instruments_state", "")});
+                        Delvik::Systems::Services::StorageService::GetString("instruments_state", "")});
     }
     void SendAdRevenue(const Porthex::Modules::Ads::AdRevenue&) override {}
     void SetUserProperty(std::string_view, std::string_view) override {}

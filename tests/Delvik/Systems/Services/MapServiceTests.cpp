@@ -2,8 +2,8 @@
 
 #include "Delvik/Systems/Data/Loaders/BlocksLoader.h"
 #include "Delvik/Systems/Data/Loaders/MapLoader.h"
-#include "Delvik/Systems/Services/PrefsService.h"
 #include "Delvik/Systems/Services/ServicesFixture.h"
+#include "Delvik/Systems/Services/StorageService.h"
 #include "Delvik/Systems/Utils/Base64.h"
 #include "Delvik/Systems/Utils/MapStateExtensions.h"
 
@@ -22,7 +22,7 @@ using Data::Models::BlockState;
 using Data::Models::GridPoint;
 using Data::Models::MapState;
 using Services::MapService;
-using Services::PrefsService;
+using Services::StorageService;
 using Utils::FromBase64;
 using Utils::MapStateExtensions;
 using Utils::ToBase64;
@@ -67,7 +67,7 @@ protected:
     }
     // What the stored save says about its window: start and count.
     static std::pair<std::int32_t, std::int32_t> StoredWindow() {
-        const auto bytes = FromBase64(PrefsService::GetString(MapService::PrefMapState, ""));
+        const auto bytes = FromBase64(StorageService::GetString(MapService::PrefMapState, ""));
         std::int32_t start, count;
         std::memcpy(&start, &bytes.at(1), 4);
         std::memcpy(&count, &bytes.at(5), 4);
@@ -122,7 +122,7 @@ TEST_F(MapServiceTest, QueriesWithoutAMapOrOutsideItAnswerNothing) {
     EXPECT_EQ(service.GetFirstAliveLayer(true), 0);
     EXPECT_TRUE(service.GetBlockTypes().empty());
     service.Save();
-    EXPECT_FALSE(PrefsService::GetString(MapService::PrefMapState));
+    EXPECT_FALSE(StorageService::GetString(MapService::PrefMapState));
 
     service.Initialize();
     for (auto [d, x, y] : {std::tuple{-1, 0, 0}, {12, 0, 0}, {0, 3, 0}, {0, 0, 2}, {0, -1, 0}}) {
@@ -209,7 +209,7 @@ TEST_F(MapServiceTest, ASaveNamingATypeTheDataNoLongerHasLeavesThoseCellsEmpty) 
     MapState played = Fresh();
     played.At({.depth = 0, .x = 1, .y = 0}).blockType = "obsidian";
     played.At({.depth = 0, .x = 1, .y = 0}).health = 2.0f;
-    PrefsService::SetString(MapService::PrefMapState, MapStateExtensions::ToByteBase64(played, 0, 5));
+    StorageService::SetString(MapService::PrefMapState, MapStateExtensions::ToByteBase64(played, 0, 5));
 
     service.Initialize();
 
@@ -272,7 +272,7 @@ TEST_F(MapServiceTest, DamagedSavesAreLoggedAndLeaveTheFreshMap) {
         SCOPED_TRACE(c.name);
         world.log().Clear();
         events.clear();
-        PrefsService::SetString(MapService::PrefMapState, c.text);
+        StorageService::SetString(MapService::PrefMapState, c.text);
         MapService loaded{renderer};
         loaded.OnStateUpdate.Subscribe([this] { events.push_back("update"); });
 
@@ -284,7 +284,7 @@ TEST_F(MapServiceTest, DamagedSavesAreLoggedAndLeaveTheFreshMap) {
         EXPECT_TRUE(world.log().Contains(c.expected))
             << (world.log().Lines().empty() ? "" : world.log().Lines().back().text);
     }
-    PrefsService::SetString(MapService::PrefMapState, good);
+    StorageService::SetString(MapService::PrefMapState, good);
     MapService loaded{renderer};
     loaded.Initialize();
     EXPECT_EQ(loaded.CurrentState()->blockStates, played.blockStates);

@@ -2,8 +2,8 @@
 // limits, and "player_state" through storage, damaged texts included.
 #include "Delvik/Systems/Services/AutoSaveService.h"
 #include "Delvik/Systems/Services/PlayerService.h"
-#include "Delvik/Systems/Services/PrefsService.h"
 #include "Delvik/Systems/Services/ServicesFixture.h"
+#include "Delvik/Systems/Services/StorageService.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -17,7 +17,7 @@
 namespace {
 using namespace Delvik::Systems;
 using Services::PlayerService;
-using Services::PrefsService;
+using Services::StorageService;
 using testing::ElementsAre;
 using testing::IsEmpty;
 
@@ -144,7 +144,8 @@ TEST_F(PlayerServiceTest, VisitedBlocksAndTutorialsKeepEachIdOnceInFirstOrderWit
     EXPECT_TRUE(player.HasTutorialComplete("attack_block"));
     EXPECT_FALSE(player.HasTutorialComplete("upgrade_instrument"));
     EXPECT_THAT(events, IsEmpty());
-    EXPECT_FALSE(PrefsService::GetString(PlayerService::PrefPlayerState)) << "recording a flag saves nothing";
+    EXPECT_FALSE(StorageService::GetString(PlayerService::PrefPlayerState))
+        << "recording a flag saves nothing";
 }
 
 TEST_F(PlayerServiceTest, AFirstStartIsFreshAndWritesNothingUntilSave) {
@@ -157,9 +158,9 @@ TEST_F(PlayerServiceTest, AFirstStartIsFreshAndWritesNothingUntilSave) {
     EXPECT_THAT(player.PlayerState().completedTutorials, IsEmpty());
     EXPECT_THAT(events, ElementsAre("update@0/0"));
     player.AddGold(3);
-    EXPECT_FALSE(PrefsService::GetString(PlayerService::PrefPlayerState));
+    EXPECT_FALSE(StorageService::GetString(PlayerService::PrefPlayerState));
     player.Save();
-    EXPECT_EQ(PrefsService::GetString(PlayerService::PrefPlayerState, ""),
+    EXPECT_EQ(StorageService::GetString(PlayerService::PrefPlayerState, ""),
               R"({"gold":3,"diamonds":0,"visitedBlocks":[],"completedTutorials":[]})");
     EXPECT_EQ(world.log().Count(Engine::LogLevel::Error), 0);
 }
@@ -225,7 +226,7 @@ TEST_F(PlayerServiceTest, StoredTextsThatCannotBeReadLeaveAFreshRecordAndALogLin
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        PrefsService::SetString(PlayerService::PrefPlayerState, c.text);
+        StorageService::SetString(PlayerService::PrefPlayerState, c.text);
         world.log().Clear();
         PlayerService player;
         int updates = 0;
@@ -243,7 +244,7 @@ TEST_F(PlayerServiceTest, StoredTextsThatCannotBeReadLeaveAFreshRecordAndALogLin
 }
 
 TEST_F(PlayerServiceTest, ADamagedRecordIsReplacedAtTheNextSaveAndPlayGoesOn) {
-    PrefsService::SetString(PlayerService::PrefPlayerState, "\x01garbage");
+    StorageService::SetString(PlayerService::PrefPlayerState, "\x01garbage");
     PlayerService player;
     player.Initialize();
     player.AddGold(7);
