@@ -6,6 +6,7 @@
 #include "engine/Core/Runtime.h"
 #include "engine/Core/SceneCatalog.h"
 #include "engine/Core/StartupHooks.h"
+#include "engine/Platform/Platform.h"
 #include "engine/Platform/Window.h"
 #include "engine/Render/GlBackend.h"
 #include "engine/Render/Graphics.h"
@@ -135,10 +136,13 @@ int main(int argc, char** argv) {
     std::signal(SIGINT, OnStopSignal);
     std::signal(SIGTERM, OnStopSignal);
 
-    std::unique_ptr<Engine::Window> window;
-    if (!options->headless) {
-        window = Engine::Window::Open({});
-        if (!window) {
+    const bool headless = options->headless;
+    std::unique_ptr<Engine::Platform> platform;
+    if (headless) {
+        platform = std::make_unique<Engine::NullPlatform>();
+    } else {
+        platform = Engine::Window::Open({});
+        if (!platform) {
             Engine::Log::Error("No window could be opened; run with --headless to play without one");
             return 1;
         }
@@ -161,7 +165,7 @@ int main(int argc, char** argv) {
             std::fprintf(stderr, "Unknown scene '%s'; known:%s\n", options->scene.c_str(), known.c_str());
             return 2;
         }
-        if (!window) {
+        if (headless) {
             Engine::Log::Info("Delvik running headless; {}", options->frames
                                                                  ? "stopping after the requested frames"
                                                                  : "press Ctrl+C to stop");
@@ -169,11 +173,11 @@ int main(int argc, char** argv) {
 
         using Clock = std::chrono::steady_clock;
         constexpr auto frameBudget = std::chrono::microseconds(16'667);  // the 60 fps cap
-        const bool paced = window || !options->frames;
+        const bool paced = !headless || !options->frames;
         auto last = Clock::now();
         for (long frame = 0; !options->frames || frame < *options->frames; ++frame) {
             const auto start = Clock::now();
-            if (window) window->PollEvents(runtime);
+            platform->PollEvents(runtime);
             if (stopSignal) {
                 Engine::Log::Info("Stopping on signal {}", static_cast<int>(stopSignal));
                 break;
@@ -186,7 +190,7 @@ int main(int argc, char** argv) {
             if (options->screenshot && frame + 1 == *options->frames) {
                 if (!Engine::Graphics::Screenshot(*options->screenshot)) status = 1;
             }
-            if (window) window->Present();
+            platform->Present();
             if (paced) std::this_thread::sleep_until(start + frameBudget);
         }
         runtime.Shutdown();
@@ -194,6 +198,6 @@ int main(int argc, char** argv) {
     }
     Engine::Audio::Shutdown();
     Engine::Graphics::SetBackend(nullptr);  // frees GL objects while the context lives
-    window.reset();
+    platform.reset();
     return status;
 }

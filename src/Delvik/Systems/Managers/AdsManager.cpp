@@ -6,7 +6,6 @@
 #include "Delvik/Systems/Managers/GameManager.h"
 #include "Delvik/Systems/Services/AnalyticsService.h"
 #include "Delvik/Systems/Services/ConfigService.h"
-#include "Delvik/UI/Ads/Scripts/AdvCountdownTimerController.h"
 #include "Porthex/Modules/Ads/XAds.h"
 #include "Porthex/Modules/RemoteConfig/Runtime/XRemoteConfig.h"
 #include "engine/Core/Log.h"

@@ -39,6 +39,7 @@ public:
     std::shared_ptr<Engine::Sprite> icon, actionIcon;
     bool iconSet = false, shown = false, closed = false;
     std::function<void()> onClick;
+    std::function<void()> onCanceled;
 
     IDialog& SetTitle(std::string_view t) override {
         title = t;
@@ -52,6 +53,10 @@ public:
         icon = std::move(i);
         iconSet = true;
         return Record("SetIcon");
+    }
+    IDialog& SetOnCanceled(std::function<void()> cancel) override {
+        onCanceled = std::move(cancel);
+        return *this;
     }
     IDialog& SetAction(std::string_view t, Icon i, std::function<void()> click) override {
         actionIcon = std::move(i);
