@@ -14,8 +14,8 @@
 //   facade's start-up; nothing in configuration chooses it. The facade never includes its provider:
 //   Init, which builds it, is defined in Porthex/Dependencies/Providers.cpp (the build keeps the
 //   facades from seeing the providers), and hands it to the facade's InitFlow.
-// - Start-up: a private static `Init()` reached from a friend struct `X<Module>Hook` and registered in
-//   the .cpp with ENGINE_STARTUP_HOOK(X<Module>_Init). Init starts an async flow (build the provider,
+// - Start-up: a private static `Init()` reached from a friend struct `X<Module>Hook` and registered
+//   beside it with ENGINE_STARTUP_HOOK(X<Module>_Init). Init starts an async flow (build the provider,
 //   co_await its Init, module steps, set the flag) and Forget()s it: nobody awaits it, a failure is
 //   logged as unhandled and the flag stays false. Hooks run in no fixed order: a flow that needs
 //   another module waits on its flag with Porthex::Utils::Extensions::WaitUntil.
