@@ -1,10 +1,14 @@
-// Economy play-test. Simulates the real packaged map and instruments with the game's rules, simplified
-// where only timing matters (falls take a fixed time, stickmen walk a fixed distance between targets),
-// and prints when each instrument unlocks and when each tenth layer is reached.
+// Economy play-test. Simulates the real packaged map, instruments and boosters with the game's rules,
+// simplified where only timing matters (falls take a fixed time, stickmen walk a fixed distance between
+// targets, a chest is opened as soon as it is uncovered and its booster always taken). It prints when
+// each instrument unlocks, each perk level is bought and each tenth layer is reached, with the diamonds
+// earned on the way. The player taps three times a second and buys the cheapest upgrade, gold and
+// diamonds alike, as soon as it is affordable.
 //
 //   economy [--assets DIR] [--seed N] [--hours H] [--purchases]
 #include "Delvik/Systems/Constants/DataIds.h"
 #include "Delvik/Systems/Data/Loaders/BlocksLoader.h"
+#include "Delvik/Systems/Data/Loaders/BoostersLoader.h"
 #include "Delvik/Systems/Data/Loaders/InstrumentsLoader.h"
 #include "Delvik/Systems/Services/MapService.h"
 #include "engine/Core/Resources.h"
@@ -35,6 +39,7 @@ constexpr double FallSeconds = 1.5;        // 10 units under gravity, plus the l
 constexpr double StickmanWalkUnits = 1.5;  // between neighbouring targets
 constexpr double DigSeconds = 1.0;         // one dig at attack speed 1
 constexpr int MaxAttackDepth = 2;
+constexpr double BoostSeconds = 180.0;  // "Boost_Duration"
 
 std::string Clock(double seconds) {
     const auto s = static_cast<long>(seconds);
@@ -60,8 +65,13 @@ struct Owned {
 class Simulation {
 public:
     Simulation(std::shared_ptr<Models::MapState> map, const Models::BlockTypeTable& types,
-               const Models::InstrumentsData& instruments, std::uint64_t seed, bool listPurchases)
-        : _map(std::move(map)), _types(types), _random(seed), _listPurchases(listPurchases) {
+               const Models::InstrumentsData& instruments, Models::BoostersData boosters, std::uint64_t seed,
+               bool listPurchases)
+        : _map(std::move(map)),
+          _types(types),
+          _boosters(std::move(boosters.boosters)),
+          _random(seed),
+          _listPurchases(listPurchases) {
         for (const auto& def : instruments.instruments) {
             Owned owned{&def, 0, {}, !def.levels.empty() && def.levels[0].upgradedValue > 0.0f};
             for (const auto& perk : def.perks) owned.perks[perk.id] = 0;
@@ -70,6 +80,15 @@ public:
         }
         for (const auto& type : types) {
             if (type->diamondReward > 0 && !type->isItem) _diamondTypes.push_back(type);
+        }
+        for (int i = 0; i < static_cast<int>(_map->blockStates.size()); ++i) {
+            if (_map->blockStates[static_cast<std::size_t>(i)].blockType == BlockIds::Chest) {
+                _chestLayers.push_back(i / (_map->width * _map->height));
+            }
+        }
+        std::sort(_chestLayers.begin(), _chestLayers.end(), std::greater<>());
+        for (const auto& [_, owned] : _owned) {
+            for (const auto& perk : owned.def->perks) _perkLevels += static_cast<int>(perk.levels.size()) - 1;
         }
     }
 
@@ -88,15 +107,21 @@ public:
             }
             TickDroppers();
             TickStickmen();
+            OpenChests();
             Buy();
             const int layer = FirstAliveLayer();
             if (layer < 0) {
-                fmt::print("{:>7}  map cleared ({} layers)\n", Clock(_time), _map->depth);
+                _cleared = true;
+                fmt::print("{:>7}  map cleared ({} layers)   diamonds earned {:>3} in the last layers\n",
+                           Clock(_time), _map->depth, _diamondsEarned - _diamondsAtMilestone);
                 break;
             }
             while (layer >= nextMilestone) {
-                fmt::print("{:>7}  layer {:3} reached   gold {:>8}  diamonds {:>4}  {}\n", Clock(_time),
-                           nextMilestone, _gold, _diamonds, Levels());
+                fmt::print(
+                    "{:>7}  layer {:3} reached   gold {:>8}  diamonds {:>4} (+{:>3} in these 10)  {}\n",
+                    Clock(_time), nextMilestone, _gold, _diamonds, _diamondsEarned - _diamondsAtMilestone,
+                    Levels());
+                _diamondsAtMilestone = _diamondsEarned;
                 nextMilestone += 10;
             }
         }
@@ -171,8 +196,11 @@ private:
     }
     void OnDestroyed(const Cell& c, const Models::BlockType& type) {
         ++_destroyed;
-        _gold += type.goldReward;
-        _diamonds += type.diamondReward;
+        _gold += Boosted(BoosterIds::Gold)
+                     ? static_cast<std::int64_t>(type.goldReward * BoostOf(BoosterIds::Gold))
+                     : type.goldReward;
+        _diamondsFromBlocks += type.diamondReward > 0 ? type.diamondReward : 0;
+        EarnDiamonds(type.diamondReward);
         const auto& pickaxe = _owned.at(std::string(InstrumentIds::Pickaxe));
         if (Chance(pickaxe.Perk(PerkIds::PickaxeGoldChance))) {
             _gold += static_cast<std::int64_t>(pickaxe.Perk(PerkIds::PickaxeGoldExtra));
@@ -183,11 +211,43 @@ private:
                 m.target.reset();
                 m.busy = StickmanWalkUnits / std::max(0.1f, stick.Perk(PerkIds::StickmanSpeed));
                 if (Chance(stick.Perk(PerkIds::StickmanDiamondChance))) {
-                    _diamonds += static_cast<std::int64_t>(stick.Perk(PerkIds::StickmanDiamondExtra));
+                    EarnDiamonds(static_cast<std::int64_t>(stick.Perk(PerkIds::StickmanDiamondExtra)));
                 }
                 break;
             }
         }
+    }
+
+    void EarnDiamonds(std::int64_t n) {
+        if (n <= 0) return;
+        if (_diamondsEarned == 0)
+            fmt::print("{:>7}  first diamond   (layer {})\n", Clock(_time), _firstAlive);
+        _diamonds += n;
+        _diamondsEarned += n;
+    }
+
+    // --- chests and boosters -----------------------------------------------------------------------
+    // A chest is tapped once the layers above it are gone; the player always watches the advertisement.
+    void OpenChests() {
+        const int first = FirstAliveLayer();
+        while (!_chestLayers.empty() && (first < 0 || _chestLayers.back() <= first)) {
+            _chestLayers.pop_back();
+            std::vector<const Models::Booster*> offer;
+            for (const auto& b : _boosters) {
+                if (_owned.at(b.instrumentId).available) offer.push_back(&b);
+            }
+            if (const auto* const* b = Pick(offer)) {
+                _boostEnds[(*b)->id] = {_time + BoostSeconds, (*b)->multiplier};
+                ++_chestsOpened;
+            }
+        }
+    }
+    bool Boosted(std::string_view id) const {
+        const auto it = _boostEnds.find(std::string(id));
+        return it != _boostEnds.end() && it->second.first > _time;
+    }
+    float BoostOf(std::string_view id) const {
+        return Boosted(id) ? _boostEnds.at(std::string(id)).second : 1.0f;
     }
 
     // --- the instruments ---------------------------------------------------------------------------
@@ -202,7 +262,7 @@ private:
             float damage = p.Value();
             if (Chance(p.Perk(PerkIds::PickaxeCritChance)))
                 damage += damage * p.Perk(PerkIds::PickaxeCritDamage);
-            ApplyDamage(damage, *target);
+            ApplyDamage(damage * BoostOf(BoosterIds::ClickPower), *target);
         }
     }
 
@@ -211,12 +271,16 @@ private:
         bool armed = false;
     };
     void TickDroppers() {
-        Drop(InstrumentIds::Shovel, PerkIds::ShovelSpawnSpeed, _shovel, [this](Owned& o) { ShovelDrop(o); });
-        Drop(InstrumentIds::Anvil, PerkIds::AnvilSpawnSpeed, _anvil, [this](Owned& o) { AnvilDrop(o); });
-        Drop(InstrumentIds::Tnt, PerkIds::TntSpawnSpeed, _tnt, [this](Owned& o) { TntDrop(o); });
+        Drop(InstrumentIds::Shovel, PerkIds::ShovelSpawnSpeed, BoosterIds::ShovelSpawnSpeed, _shovel,
+             [this](Owned& o) { ShovelDrop(o); });
+        Drop(InstrumentIds::Anvil, PerkIds::AnvilSpawnSpeed, BoosterIds::AnvilSpawnSpeed, _anvil,
+             [this](Owned& o) { AnvilDrop(o); });
+        Drop(InstrumentIds::Tnt, PerkIds::TntSpawnSpeed, BoosterIds::TntSpawnSpeed, _tnt,
+             [this](Owned& o) { TntDrop(o); });
     }
     template <typename F>
-    void Drop(std::string_view id, std::string_view intervalPerk, Dropper& d, F&& act) {
+    void Drop(std::string_view id, std::string_view intervalPerk, std::string_view booster, Dropper& d,
+              F&& act) {
         auto& o = _owned.at(std::string(id));
         if (!o.available) return;
         if (!d.armed) {
@@ -226,7 +290,7 @@ private:
         d.timer -= Step;
         if (d.timer > 0) return;
         act(o);
-        d.timer = o.Perk(intervalPerk) + FallSeconds;
+        d.timer = o.Perk(intervalPerk) / BoostOf(booster) + FallSeconds;
     }
     void ShovelDrop(Owned& o) {
         int count = 1;
@@ -275,7 +339,10 @@ private:
             for (int dy = -1; dy <= 1; ++dy) {
                 const Cell n{around.depth, around.x + dx, around.y + dy};
                 if (!_map->Contains(n) || !_map->At(n).isAlive) continue;
-                if (const auto* type = Pick(_diamondTypes)) _map->At(n).blockType = (*type)->id;
+                if (const auto* type = Pick(_diamondTypes)) {
+                    _map->At(n).blockType = (*type)->id;
+                    ++_retyped;
+                }
                 return;
             }
         }
@@ -366,17 +433,25 @@ private:
             if (!best || _diamonds < bestCost) break;
             _diamonds -= bestCost;
             ++owner->perks.at(best->id);
-            Purchased(fmt::format("{} level {} ({} diamonds)", best->id, owner->perks.at(best->id), bestCost),
+            const auto& level = best->levels[static_cast<std::size_t>(owner->perks.at(best->id))];
+            Purchased(fmt::format("{} level {} ({} diamonds, value {})", best->id, owner->perks.at(best->id),
+                                  bestCost, level.upgradedValue),
                       false);
         }
     }
+    // The perk wait counts from the first perk bought: the wait for the first is reported on its own.
     void Purchased(const std::string& what, bool gold) {
         auto& last = gold ? _lastGoldPurchase : _lastPerkPurchase;
         auto& gap = gold ? _longestGoldGap : _longestPerkGap;
-        if (_time - last > gap.first) gap = {_time - last, _time};
+        auto& count = gold ? _goldPurchases : _perkPurchases;
+        if (gold || count > 0) {
+            if (_time - last > gap.first) gap = {_time - last, _time};
+        } else {
+            _firstPerk = _time;
+        }
         last = _time;
-        (gold ? _goldPurchases : _perkPurchases)++;
-        if (_listPurchases) fmt::print("{:>7}    bought {}\n", Clock(_time), what);
+        ++count;
+        if (_listPurchases || !gold) fmt::print("{:>7}    bought {}\n", Clock(_time), what);
     }
     std::string Levels() const {
         std::string out;
@@ -388,9 +463,23 @@ private:
         }
         return out + "  (level/perk levels)";
     }
-    void Summary() const {
-        fmt::print("\n{} blocks destroyed in {}; {} instrument levels and {} perk levels bought\n",
-                   _destroyed, Clock(_time), _goldPurchases, _perkPurchases);
+    void Summary() {
+        // Perk levels still for sale when the run ends leave a wait that counts too.
+        if (_perkPurchases > 0 && _perkPurchases < _perkLevels &&
+            _time - _lastPerkPurchase > _longestPerkGap.first) {
+            _longestPerkGap = {_time - _lastPerkPurchase, _time};
+        }
+        fmt::print(
+            "\n{} blocks destroyed in {}; {} instrument levels and {} of {} perk levels bought ({}%)\n",
+            _destroyed, Clock(_time), _goldPurchases, _perkPurchases, _perkLevels,
+            _perkLevels > 0 ? 100 * _perkPurchases / _perkLevels : 0);
+        fmt::print(
+            "diamonds earned {} ({} from blocks, {} of those retyped by the anvil; {} from the stickmen's "
+            "perk), "
+            "{} chests opened{}; first perk bought at {}\n",
+            _diamondsEarned, _diamondsFromBlocks, _retyped, _diamondsEarned - _diamondsFromBlocks,
+            _chestsOpened, _cleared ? "" : " (map not cleared)",
+            _perkPurchases > 0 ? Clock(_firstPerk) : std::string("never"));
         fmt::print(
             "longest wait between gold upgrades: {} (ending at {}); between perk upgrades: {} (ending at "
             "{})\n",
@@ -401,6 +490,7 @@ private:
 
     std::shared_ptr<Models::MapState> _map;
     const Models::BlockTypeTable& _types;
+    std::vector<Models::Booster> _boosters;
     std::mt19937_64 _random;
     bool _listPurchases;
     std::map<std::string, Owned> _owned;
@@ -416,6 +506,13 @@ private:
     int _goldPurchases = 0, _perkPurchases = 0;
     double _lastGoldPurchase = 0, _lastPerkPurchase = 0;
     std::pair<double, double> _longestGoldGap{0, 0}, _longestPerkGap{0, 0};
+    std::vector<int> _chestLayers;  // deepest first, so the next to open is at the back
+    std::map<std::string, std::pair<double, float>> _boostEnds;  // booster id: end time, multiplier
+    std::int64_t _diamondsEarned = 0, _diamondsAtMilestone = 0, _diamondsFromBlocks = 0;
+    int _retyped = 0;
+    int _perkLevels = 0, _chestsOpened = 0;
+    double _firstPerk = 0;
+    bool _cleared = false;
 };
 
 }  // namespace
@@ -447,7 +544,8 @@ int main(int argc, char** argv) {
         std::sort(durability.begin(), durability.end(), [](auto& a, auto& b) { return a.depth > b.depth; });
         auto map = Delvik::Systems::Services::MapService::CreateInitialState(durability);
         const auto instruments = Loaders::InstrumentsLoader::LoadInstruments();
-        Simulation(map, types, instruments, seed, purchases).Run(hours * 3600.0);
+        Simulation(map, types, instruments, Loaders::BoostersLoader::LoadBoosters(), seed, purchases)
+            .Run(hours * 3600.0);
     } catch (const std::exception& e) {
         fmt::print(stderr, "economy: {}\n", e.what());
         return 1;

@@ -119,6 +119,12 @@ TEST(DataValidationTest, EachBrokenRuleIsOneProblem) {
         {"certain extra spawn",
          [](Data& d) { PerkOf(d, PerkIds::AnvilExtraSpawn).levels[0].upgradedValue = 1.0f; },
          "\"anvil_extra_spawn\" level 0: an extra-spawn chance of 1"},
+        {"a perk level that changes nothing",
+         [](Data& d) {
+             auto& levels = PerkOf(d, PerkIds::StickmanDiamondExtra).levels;
+             levels = {{1.0f, 0}, {2.0f, 2}, {2.0f, 5}};
+         },
+         "\"stickman_diamond_extra\" level 2: the value 2 equals the previous level's"},
         {"zero multiplier", [](Data& d) { d.boosters.boosters[2].multiplier = 0.0f; },
          "\"anvil_spawn_speed\" has multiplier 0"},
         {"booster of no instrument", [](Data& d) { d.boosters.boosters[0].instrumentId = "drill"; },

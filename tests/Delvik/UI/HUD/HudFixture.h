@@ -64,6 +64,13 @@ protected:
     Delvik::Systems::Services::PlayerService& player() { return *level->PlayerService(); }
     Delvik::Systems::Services::InstrumentsService& instruments() { return *level->InstrumentsService(); }
     const Instrument& InstrumentById(const std::string& id) { return *instruments().FindInstrument(id); }
+    // The packaged price of a perk level, so that tests follow the data's tuning.
+    int PerkPrice(const std::string& instrument, const std::string& perk, int level) {
+        for (const auto& p : InstrumentById(instrument).perks) {
+            if (p.id == perk) return p.levels.at(static_cast<std::size_t>(level)).upgradeCost;
+        }
+        throw std::runtime_error("no perk " + perk);
+    }
     void Upgrade(const std::string& id, int times) {
         for (int i = 0; i < times; ++i) instruments().UpgradeInstrument(InstrumentById(id));
     }

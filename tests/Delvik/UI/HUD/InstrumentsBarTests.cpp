@@ -203,9 +203,10 @@ TEST_F(InstrumentsBarTest, TheBadgeShowsOnlyForAnAffordablePerkOfAnAvailableInst
     StartHud();
     auto& badge = *hud.perksButton->badge;
     EXPECT_FALSE(badge.activeSelf());
-    player().SetDiamonds(2);
+    const int price = PerkPrice("pickaxe", "pickaxe_crit_chance", 1);  // as cheap as any first perk level
+    player().SetDiamonds(price);
     EXPECT_TRUE(badge.activeSelf());
-    player().SetDiamonds(1);
+    player().SetDiamonds(price - 1);
     EXPECT_FALSE(badge.activeSelf());
 
     // Every pickaxe perk at its top: the locked instruments' perks do not count.

@@ -96,9 +96,10 @@ TEST_F(PerksScreenTest, TheBuyButtonIsLiveExactlyWhenTheDiamondsCoverTheNextPric
     StartHud();
     Open();
     auto& row = Row("pickaxe", "pickaxe_crit_chance");
-    EXPECT_EQ(Price(row), "2");
+    const int price = PerkPrice("pickaxe", "pickaxe_crit_chance", 1);
+    EXPECT_EQ(Price(row), std::to_string(price));
     for (const auto& [diamonds, live] :
-         {std::pair{0, false}, {1, false}, {2, true}, {3, true}, {-1, false}}) {
+         {std::pair{0, false}, {price - 1, false}, {price, true}, {price + 1, true}, {-1, false}}) {
         SCOPED_TRACE(diamonds);
         player().SetDiamonds(diamonds);
         EXPECT_EQ(Live(row), live);
@@ -121,7 +122,10 @@ TEST_F(PerksScreenTest, APerkAtItsTopLevelReadsMaxOnBothTextsWithADeadButtonAndI
 TEST_F(PerksScreenTest, BuyingRaisesThePerkThenTakesThePriceAndRedrawsAfterEach) {
     StartHud();
     Open();
-    player().SetDiamonds(6);  // the first level costs 2, the second 5
+    const int first = PerkPrice("pickaxe", "pickaxe_crit_chance", 1);
+    const int second = PerkPrice("pickaxe", "pickaxe_crit_chance", 2);
+    const int diamonds = first + second - 1;  // the first level, and one short of the second
+    player().SetDiamonds(diamonds);
     auto& row = Row("pickaxe", "pickaxe_crit_chance");
     std::vector<std::tuple<int, int, bool>> seen;  // level, diamonds and the live button at each redraw
     const auto note = [&] {
@@ -132,9 +136,9 @@ TEST_F(PerksScreenTest, BuyingRaisesThePerkThenTakesThePriceAndRedrawsAfterEach)
     player().OnStateUpdate.Subscribe(note);
 
     Click(*row.upgradeButton);
-    EXPECT_THAT(seen, ElementsAre(std::tuple{1, 6, true}, std::tuple{1, 4, false}));
+    EXPECT_THAT(seen, ElementsAre(std::tuple{1, diamonds, true}, std::tuple{1, diamonds - first, false}));
     EXPECT_THAT(Played(), ElementsAre(SfxName(SfxKey::UiItemPurchase)));
-    EXPECT_EQ(Price(row), "5");
+    EXPECT_EQ(Price(row), std::to_string(second));
     // Written at once (without a flush): a perk upgrade is not left to the autosave.
     const auto saved = StorageService::GetSerializable<Delvik::Systems::Data::Models::InstrumentsState>(
         InstrumentsService::PrefInstrumentsState, {});

@@ -193,9 +193,12 @@ TEST_F(TutorialTest, DiamondsForAPerkAloneLaunchThePerkHintAtThePerksButton) {
     Completed({AttackBlock});
     auto& level = ReadyLevel();
     ArmedController();
-    level.PlayerService()->SetDiamonds(1);
+    const auto pickaxe = level.InstrumentsService()->FindInstrument("pickaxe");
+    ASSERT_TRUE(pickaxe);
+    const int price = pickaxe->perks.at(0).levels.at(1).upgradeCost;  // as cheap as any first perk level
+    level.PlayerService()->SetDiamonds(price - 1);
     EXPECT_FALSE(PointerShown());
-    level.PlayerService()->SetDiamonds(2);
+    level.PlayerService()->SetDiamonds(price);
     ASSERT_TRUE(PointerShown());
     EXPECT_NEAR(PointerAt().x, perksButton->position().x, 0.01f);
     EXPECT_THAT(CompletedIds(level), ElementsAre(AttackBlock, UpgradePerk));

@@ -232,6 +232,11 @@ private:
                 Problem("Perk \"{0}\" level {1}: an extra-spawn chance of {2} must be below 1", perk.id, i,
                         value);
             }
+            // A level that changes nothing would take the player's diamonds for nothing.
+            if (i > 0 && value == perk.levels[i - 1].upgradedValue) {
+                Problem("Perk \"{0}\" level {1}: the value {2} equals the previous level's", perk.id, i,
+                        value);
+            }
         }
     }
 
