@@ -15,15 +15,13 @@ struct Spinner : Engine::Component {
 };
 
 struct Looper : Engine::Component {
-    static Engine::Task<> Loop(Looper* self) {
+    static Engine::Task<> Loop(Engine::Handle<Looper> self) {
         for (;;) {
             ++self->laps;
             co_await Engine::NextFrame();
         }
     }
-    void Start() override {
-        StartRoutine([this] { return Loop(this); });
-    }
+    void Start() override { StartRoutine(&Looper::Loop); }
     long laps = 0;
 };
 

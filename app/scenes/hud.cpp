@@ -46,10 +46,7 @@ public:
     Handle<Delvik::UI::Perks::Scripts::PerksUpgradesController> perks;
 
 protected:
-    void Start() override {
-        const Handle<HudShow> self(this);
-        StartRoutine([self] { return Run(self); });
-    }
+    void Start() override { StartRoutine(&HudShow::Run); }
 
 private:
     static Task<> Run(Handle<HudShow> self) {

@@ -36,8 +36,7 @@ protected:
                                                ApplyLanguage();
                                        });
         if (dialog) dialog->Show();
-        Handle<SettingsShow> self(this);
-        StartRoutine([self] { return Run(self); });
+        StartRoutine(&SettingsShow::Run);
     }
     void OnDestroy() override {
         if (_flipped) SettingsService::SetMusicEnabled(!SettingsService::IsMusicEnabled());

@@ -30,10 +30,7 @@ public:
     Handle<RectTransform> labelAnchor;
 
 protected:
-    void Start() override {
-        Handle<WidgetsShow> self(this);
-        StartRoutine([self] { return Run(self); });
-    }
+    void Start() override { StartRoutine(&WidgetsShow::Run); }
 
 private:
     static Task<> Run(Handle<WidgetsShow> self) {

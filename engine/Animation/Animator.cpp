@@ -1,6 +1,6 @@
 #include "engine/Animation/Animator.h"
 
-#include "engine/Core/SystemHook.h"
+#include "engine/Core/FrameSystem.h"
 
 #include "engine/Core/Log.h"
 #include "engine/Core/Runtime.h"
@@ -24,10 +24,11 @@ Registry& TheRegistry() {
 }
 
 void EnsureHooked() {
-    static SystemHook hook(
-        [](Runtime& r) { r.lateSystems.Subscribe([] { Animator::StepAll(Time::deltaTime()); }); },
-        [] { TheRegistry().live.clear(); });
-    hook.Ensure();
+    static FrameSystem system({.name = "Animator",
+                               .phase = FramePhase::Animator,
+                               .step = [] { Animator::StepAll(Time::deltaTime()); },
+                               .reset = [] { TheRegistry().live.clear(); }});
+    system.Ensure();
 }
 
 constexpr float Inf = std::numeric_limits<float>::infinity();

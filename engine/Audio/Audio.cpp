@@ -1,6 +1,6 @@
 #include "engine/Audio/Audio.h"
 
-#include "engine/Core/SystemHook.h"
+#include "engine/Core/FrameSystem.h"
 
 #include "engine/Core/Log.h"
 #include "engine/Core/Runtime.h"
@@ -157,9 +157,10 @@ AudioState& State() {
 }
 
 void EnsureHooked() {
-    static SystemHook hook(
-        [](Runtime& r) { r.lateSystems.Subscribe([] { Audio::Update(Time::unscaledDeltaTime()); }); });
-    hook.Ensure();
+    static FrameSystem system({.name = "Audio", .phase = FramePhase::Audio, .step = [] {
+                                   Audio::Update(Time::unscaledDeltaTime());
+                               }});
+    system.Ensure();
 }
 
 }  // namespace

@@ -77,6 +77,16 @@ void Component::DoDestroy() {
     if (_awoken) Guarded(*this, "OnDestroy", [this] { OnDestroy(); });
 }
 
+Component::Routine Component::BeginRoutine() {
+    // Routines that ended or were stopped let go of their sources here, so a component that starts one
+    // per hit does not grow without bound.
+    std::erase_if(_routines, [](const Routine& r) { return *r.ended || r.source.IsCancellationRequested(); });
+    // Hangs off the component's lifetime: flows a routine left running stop with the component too.
+    Routine routine{CancellationSource{_routineLifetime.Token()}, std::make_shared<bool>(false)};
+    _routines.push_back(routine);
+    return routine;
+}
+
 Task<> Component::Track(Task<> routine, std::shared_ptr<bool> ended) {
     // Marks the end however the routine ends: done, failed or cancelled.
     struct Mark {

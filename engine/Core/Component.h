@@ -8,6 +8,7 @@
 //   OnDestroy  once, when destroyed (only if Awake ran)
 // and OnApplicationPause(bool) when the operating system pauses or resumes the app. Destruction is
 // deferred to the end of the frame.
+#include "engine/Core/Assert.h"
 #include "engine/Core/Handle.h"
 #include "engine/Core/Task.h"
 
@@ -15,6 +16,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <type_traits>
 #include <vector>
 
 namespace Engine {
@@ -52,21 +54,18 @@ public:
     void SetEnabled(bool enabled);
     bool isActiveAndEnabled() const { return _onEnableCalled; }
 
-    // Starts a coroutine as a routine of this component: it runs to its first wait at once, and its
-    // waits are cancelled when the routine is stopped, the component destroyed or its object
-    // deactivated. `start` is any callable answering a Task<>; pass state as parameters.
-    template <typename F>
-    RoutineHandle StartRoutine(F&& start) {
-        // Routines that ended or were stopped let go of their sources here, so a component that starts
-        // one per hit does not grow without bound.
-        std::erase_if(_routines,
-                      [](const Routine& r) { return *r.ended || r.source.IsCancellationRequested(); });
-        // Hangs off the component's lifetime: flows a routine left running stop with the component too.
-        Routine routine{CancellationSource{_routineLifetime.Token()}, std::make_shared<bool>(false)};
-        _routines.push_back(routine);
-        detail::AmbientTokenScope scope(routine.source.Token());
-        Track(std::forward<F>(start)(), routine.ended).Forget();
-        return RoutineHandle(routine.source);
+    // Starts a component routine (see Task.h): `routine(self, args...)` with `self` a handle of this
+    // component. It runs to its first wait at once, and its waits are cancelled when the routine is
+    // stopped, the component destroyed or its object deactivated.
+    template <typename Self, typename... Params, typename... Args>
+    RoutineHandle StartRoutine(Task<> (*routine)(Handle<Self>, Params...), Args&&... args) {
+        static_assert(std::is_base_of_v<Component, Self>, "a routine's first parameter is its component");
+        auto* self = dynamic_cast<Self*>(this);
+        if (!Assert(self != nullptr, "a routine was started on a component of another type")) return {};
+        const Routine started = BeginRoutine();
+        detail::AmbientTokenScope scope(started.source.Token());
+        Track(routine(Handle<Self>(self), std::forward<Args>(args)...), started.ended).Forget();
+        return RoutineHandle(started.source);
     }
     void StopAllRoutines();
     // The token that ends with this component's routines (for waits started outside a routine).
@@ -140,6 +139,7 @@ private:
         CancellationSource source;
         std::shared_ptr<bool> ended;
     };
+    Routine BeginRoutine();
     static Task<> Track(Task<> routine, std::shared_ptr<bool> ended);
     std::vector<Routine> _routines;
     CancellationSource _routineLifetime;

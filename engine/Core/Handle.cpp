@@ -1,5 +1,7 @@
 #include "engine/Core/Handle.h"
 
+#include "engine/Core/Assert.h"
+
 namespace Engine::detail {
 
 // Never destroyed: objects and handles kept in statics (platform providers) are released and tested
@@ -34,6 +36,12 @@ void HandleTable::Release(Id id) {
     slot.target = nullptr;
     ++slot.generation;
     FreeList().push_back(id.index);
+}
+
+void DereferencedDeadHandle() {
+    constexpr std::string_view what = "a handle whose target is gone was dereferenced";
+    Assert(false, what);
+    throw ContractViolation(std::string(what));
 }
 
 }  // namespace Engine::detail

@@ -1,8 +1,9 @@
 #pragma once
 // Non-owning references to engine objects. Every Object owns a slot in one table; a handle keeps the
 // slot's index and generation, and a destroyed object bumps the generation, so a handle to it then
-// tests false instead of dangling. A handle may also name an interface that a component implements
-// (Handle<IFloatingLabel>): it then finds its target by dynamic_cast. Main thread only.
+// tests false instead of dangling. Dereferencing one that tests false breaks a contract (Assert.h).
+// A handle may also name an interface that a component implements (Handle<IFloatingLabel>): it
+// then finds its target by dynamic_cast. Main thread only.
 #include <cstdint>
 #include <type_traits>
 #include <vector>
@@ -35,6 +36,9 @@ private:
     static std::vector<Slot>& Slots();
     static std::vector<std::uint32_t>& FreeList();
 };
+
+// Reports a dead handle dereferenced, then throws ContractViolation: there is no target to give back.
+[[noreturn]] void DereferencedDeadHandle();
 }  // namespace detail
 
 // Base of scene objects and components: identity for handles.
@@ -73,8 +77,13 @@ public:
             return dynamic_cast<T*>(detail::HandleTable::Lookup(_id));
         }
     }
-    T* operator->() const { return Get(); }
-    T& operator*() const { return *Get(); }
+    T* operator->() const { return &**this; }
+    T& operator*() const {
+        T* target = Get();
+        if (!target) [[unlikely]]
+            detail::DereferencedDeadHandle();
+        return *target;
+    }
     explicit operator bool() const { return Get() != nullptr; }
     void Reset() { _id = {}; }
     // The same target seen as another of its types; empty when it is not one.

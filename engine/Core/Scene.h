@@ -37,7 +37,8 @@ public:
     void SendApplicationPause(bool paused);
 
     std::size_t rootCount() const { return _roots.size(); }
-    SceneObject& root(std::size_t i) const { return *_roots[i]; }
+    // An index past the end breaks a contract and throws ContractViolation.
+    SceneObject& root(std::size_t i) const { return *detail::At(_roots, i, "root index out of range"); }
 
     // The first active object with this name (pre-order over the roots).
     SceneObject* Find(std::string_view name) const;

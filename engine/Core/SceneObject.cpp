@@ -1,10 +1,33 @@
 #include "engine/Core/SceneObject.h"
 
+#include "engine/Core/Assert.h"
 #include "engine/Core/Scene.h"
+
+#include <fmt/format.h>
 
 #include <algorithm>
 
 namespace Engine {
+
+void detail::IndexOutOfRange(const char* what, std::size_t index, std::size_t count) {
+    const std::string message = fmt::format("{} ({} of {})", what, index, count);
+    Assert(false, message);
+    throw ContractViolation(message);
+}
+
+namespace {
+// Marks an object's children as being walked, for the length of one pass.
+class ChildWalk {
+public:
+    explicit ChildWalk(int& depth) : _depth(depth) { ++_depth; }
+    ~ChildWalk() { --_depth; }
+    ChildWalk(const ChildWalk&) = delete;
+    ChildWalk& operator=(const ChildWalk&) = delete;
+
+private:
+    int& _depth;
+};
+}  // namespace
 
 SceneObject::SceneObject(Scene& scene, std::string name)
     : _scene(scene), _name(std::move(name)), _transform(*this) {}
@@ -40,6 +63,7 @@ void SceneObject::SetActive(bool active) {
 
 void SceneObject::ActivateTree() {
     // Index loops: callbacks may add components or children.
+    const ChildWalk walk(_walkingChildren);
     for (std::size_t i = 0; i < _components.size(); ++i) {
         if (!activeInHierarchy()) return;  // a callback deactivated us: the deactivation wins
         Component& c = *_components[i];
@@ -55,6 +79,7 @@ void SceneObject::ActivateTree() {
 }
 
 void SceneObject::DeactivateTree() {
+    const ChildWalk walk(_walkingChildren);
     for (std::size_t i = 0; i < _components.size(); ++i) {
         Component& c = *_components[i];
         c.DoDisable();
@@ -68,6 +93,7 @@ void SceneObject::DeactivateTree() {
 }
 
 void SceneObject::DestroyTree() {
+    const ChildWalk walk(_walkingChildren);
     for (std::size_t i = 0; i < _components.size(); ++i) {
         Component& c = *_components[i];
         c.DoDestroy();
@@ -97,8 +123,13 @@ std::unique_ptr<SceneObject> SceneObject::DetachFromParent() {
     return self;
 }
 
+bool SceneObject::MayMove() const {
+    return Assert(!_parent || _parent->_walkingChildren == 0,
+                  "a scene object was moved while its parent's children were being walked");
+}
+
 void SceneObject::SetParent(SceneObject* parent, bool worldPositionStays) {
-    if (parent == _parent) return;
+    if (parent == _parent || !MayMove()) return;
     for (auto* p = parent; p; p = p->_parent) {
         if (p == this) return;  // would make a cycle
     }
@@ -128,6 +159,7 @@ int SceneObject::siblingIndex() const {
 }
 
 void SceneObject::SetSiblingIndex(int index) {
+    if (!MayMove()) return;
     SceneObject* parent = _parent;
     auto& siblings = _scene.SiblingsOf(*this);
     auto self = DetachFromParent();

@@ -14,6 +14,17 @@ namespace Engine {
 
 class Scene;
 
+namespace detail {
+// Reports an index past the end, then throws ContractViolation.
+[[noreturn]] void IndexOutOfRange(const char* what, std::size_t index, std::size_t count);
+template <typename T>
+const std::unique_ptr<T>& At(const std::vector<std::unique_ptr<T>>& list, std::size_t i, const char* what) {
+    if (i >= list.size()) [[unlikely]]
+        IndexOutOfRange(what, i, list.size());
+    return list[i];
+}
+}  // namespace detail
+
 class SceneObject final : public Object {
 public:
     SceneObject(Scene& scene, std::string name);
@@ -38,9 +49,13 @@ public:
 
     SceneObject* parent() const { return _parent; }
     // Moves this object under `parent` (nullptr: a scene root); the world pose is kept when asked.
+    // Moving it, or changing its sibling index, while its parent's children are being walked (an
+    // OnEnable, OnDisable or OnDestroy of that pass) breaks a contract and is refused: the walk would
+    // skip a sibling.
     void SetParent(SceneObject* parent, bool worldPositionStays = false);
     std::size_t childCount() const { return _children.size(); }
-    SceneObject& child(std::size_t i) const { return *_children[i]; }
+    // An index past the end breaks a contract and throws ContractViolation.
+    SceneObject& child(std::size_t i) const { return *detail::At(_children, i, "child index out of range"); }
     int siblingIndex() const;
     void SetSiblingIndex(int index);
     void SetAsLastSibling() { SetSiblingIndex(static_cast<int>(1u << 30)); }
@@ -94,7 +109,9 @@ public:
         return nullptr;
     }
     std::size_t componentCount() const { return _components.size(); }
-    Component& component(std::size_t i) const { return *_components[i]; }
+    Component& component(std::size_t i) const {
+        return *detail::At(_components, i, "component index out of range");
+    }
 
 private:
     friend class Scene;
@@ -105,6 +122,8 @@ private:
     void DeactivateTree();  // after it stopped being so
     void DestroyTree();     // OnDisable/OnDestroy down the subtree
     std::unique_ptr<SceneObject> DetachFromParent();
+    // False (a broken contract) while the parent walks its children.
+    bool MayMove() const;
 
     Scene& _scene;
     std::string _name;
@@ -112,6 +131,7 @@ private:
     bool _activeSelf = true;
     bool _destroyPending = false;
     SceneObject* _parent = nullptr;  // owns this object
+    int _walkingChildren = 0;        // nested activation, deactivation or destruction passes
     Transform _transform;
     std::vector<std::unique_ptr<SceneObject>> _children;
     std::vector<std::unique_ptr<Component>> _components;

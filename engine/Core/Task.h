@@ -4,13 +4,23 @@
 // - Task<T> starts eagerly: calling a coroutine runs it to its first real wait. Awaiting a task that has
 //   already finished does not suspend.
 // - Waits (NextFrame, Delay, DelayUnscaled, WaitUntil, a CompletionSource) resume on the main thread in
-//   the frame loop's routine phase, after Update.
+//   frame's routines step, after Update (Runtime.h).
 // - Cancellation is cooperative: a wait whose token is cancelled resumes by throwing OperationCanceled,
-//   which unwinds the whole chain of awaiting tasks. A wait ends when the routine it runs in stops (see
-//   Component::StartRoutine) or when the token given to it is cancelled.
+//   which unwinds the whole chain of awaiting tasks. A wait ends when the routine it runs in stops or when
+//   the token given to it is cancelled.
 // - A failed task whose error nobody observed (awaited or read) logs it as unhandled when it is
 //   released; Forget() drops a task on purpose. Cancellation is never logged.
+// - Component routines are the one way a component runs a flow of its own: a static member whose first
+//   parameter is a handle of the component, started with Component::StartRoutine:
+//       static Task<> Blink(Handle<Lamp> self, float period);   // declared in Lamp
+//       StartRoutine(&Lamp::Blink, 0.5f);                        // in a Lamp method
+//   Its waits end with the component (destroyed, or its object deactivated), so `self` is live after
+//   each of them; after awaiting another flow's task, test `self` before using it.
 // - A coroutine lambda with [&] captures dangles once it suspends: pass state as parameters.
+// - GCC 12 miscompiles a capturing lambda temporary inside a co_await expression, and a co_await inside
+//   `||`: name the awaitable in a local first, then await it.
+#include "engine/Core/Assert.h"
+
 #include <atomic>
 #include <coroutine>
 #include <exception>
@@ -222,11 +232,17 @@ public:
     // Lets the task run on untracked; its failure, if any, is logged as unhandled.
     void Forget() { _state.reset(); }
 
-    // Awaiting.
+    // Awaiting. One coroutine at a time may await a task: a second awaiter breaks a contract and fails
+    // with ContractViolation, the first one still resumes.
     bool await_ready() const noexcept { return !_state || _state->done; }
-    void await_suspend(std::coroutine_handle<> h) const noexcept { _state->continuation = h; }
+    bool await_suspend(std::coroutine_handle<> h) const {
+        if (!Assert(!_state->continuation, "a task was awaited by a second coroutine")) return false;
+        _state->continuation = h;
+        return true;
+    }
     T await_resume() {
         if (!_state) throw std::logic_error("Awaiting an empty task");
+        if (!_state->done) throw ContractViolation("a task was awaited by a second coroutine");
         _state->observed = true;
         if (_state->error) std::rethrow_exception(_state->error);
         if constexpr (!std::is_void_v<T>) return _state->result.Take();

@@ -1,7 +1,7 @@
 #include "engine/Physics/PhysicsWorld.h"
 
+#include "engine/Core/FrameSystem.h"
 #include "engine/Core/SceneObject.h"
-#include "engine/Core/SystemHook.h"
 #include "engine/Core/Time.h"
 #include "engine/Physics/Physics.h"
 
@@ -13,10 +13,10 @@
 namespace Engine {
 namespace {
 
-SystemHook& Hook() {
-    static SystemHook hook(
-        [](Runtime& r) { r.fixedSystems.Subscribe([] { PhysicsWorld::Get().FixedUpdate(); }); });
-    return hook;
+FrameSystem& Hook() {
+    static FrameSystem system(
+        {.name = "Physics", .phase = FramePhase::Physics, .step = [] { PhysicsWorld::Get().FixedUpdate(); }});
+    return system;
 }
 
 bool SamePose(const glm::vec3& a, const glm::vec3& b) {

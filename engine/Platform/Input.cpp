@@ -1,6 +1,6 @@
 #include "engine/Platform/Input.h"
 
-#include "engine/Core/SystemHook.h"
+#include "engine/Core/FrameSystem.h"
 
 #include <algorithm>
 #include <array>
@@ -31,10 +31,12 @@ State& S() {
     return s;
 }
 
-SystemHook& Hook() {
-    static SystemHook hook([](Runtime& r) { r.beginFrame.Subscribe([] { Input::BeginFrame(); }); },
-                           [] { Input::Reset(); });
-    return hook;
+FrameSystem& Hook() {
+    static FrameSystem system({.name = "Input",
+                               .phase = FramePhase::Input,
+                               .step = [] { Input::BeginFrame(); },
+                               .reset = [] { Input::Reset(); }});
+    return system;
 }
 
 bool Valid(int button) {

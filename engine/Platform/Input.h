@@ -46,7 +46,7 @@ public:
     static void QueueClick(glm::vec2 position, int button = 0);
 
     // Starts a frame: clears the last frame's edges, then applies the queued events. The Runtime's
-    // beginFrame phase calls it once Input has been used; tests without a Runtime may call it.
+    // Input frame step calls it once Input has been used; tests without a Runtime may call it.
     static void BeginFrame();
     static void Reset();
 };

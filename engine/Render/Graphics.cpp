@@ -1,8 +1,8 @@
 #include "engine/Render/Graphics.h"
 
+#include "engine/Core/FrameSystem.h"
 #include "engine/Core/Log.h"
 #include "engine/Core/SceneObject.h"
-#include "engine/Core/SystemHook.h"
 #include "engine/Platform/Screen.h"
 #include "engine/Render/Camera.h"
 #include "engine/Render/MeshFilter.h"
@@ -69,16 +69,18 @@ void DrawScene(const RenderContext& ctx) {
     }
 }
 
-SystemHook& Hook() {
-    static SystemHook hook(
-        [](Runtime& runtime) { runtime.renderSystems.Subscribe([] { Graphics::RenderFrame(); }); },
-        [] {
-            auto& s = S();
-            s.queue.clear();
-            s.matrices.clear();
-            s.colors.clear();
-        });
-    return hook;
+FrameSystem& Hook() {
+    static FrameSystem system({.name = "Render",
+                               .phase = FramePhase::Render,
+                               .step = [] { Graphics::RenderFrame(); },
+                               .reset =
+                                   [] {
+                                       auto& s = S();
+                                       s.queue.clear();
+                                       s.matrices.clear();
+                                       s.colors.clear();
+                                   }});
+    return system;
 }
 
 }  // namespace

@@ -1,6 +1,6 @@
 #include "engine/Tween/Tween.h"
 
-#include "engine/Core/SystemHook.h"
+#include "engine/Core/FrameSystem.h"
 
 #include "engine/Core/Log.h"
 #include "engine/Core/Runtime.h"
@@ -303,14 +303,16 @@ Manager& TheManager() {
 }
 
 void EnsureHooked() {
-    static SystemHook hook(
-        [](Runtime& r) { r.lateSystems.Subscribe([] { Tweens::Update(Time::deltaTime()); }); },
-        [] {
-            auto& m = TheManager();
-            for (auto& t : m.tweens) t->KillSilently();
-            m.tweens.clear();
-        });
-    hook.Ensure();
+    static FrameSystem system({.name = "Tweens",
+                               .phase = FramePhase::Tweens,
+                               .step = [] { Tweens::Update(Time::deltaTime()); },
+                               .reset =
+                                   [] {
+                                       auto& m = TheManager();
+                                       for (auto& t : m.tweens) t->KillSilently();
+                                       m.tweens.clear();
+                                   }});
+    system.Ensure();
 }
 
 template <typename C>

@@ -1,6 +1,6 @@
 #include "engine/UI/UISystem.h"
 
-#include "engine/Core/SystemHook.h"
+#include "engine/Core/FrameSystem.h"
 
 #include "engine/Core/Log.h"
 #include "engine/Core/Runtime.h"
@@ -114,19 +114,22 @@ void Visit(SceneObject& o, const glm::mat4& parentMatrix, float alpha, int depth
 }  // namespace
 
 void UISystem::EnsureHooked() {
-    static SystemHook hook(Attach, [] {
-        auto& st = S();
-        st.pass.Reset();
-        st.gl.reset();
-        EventSystem::Reset();
-    });
-    hook.Ensure();
+    static FrameSystem system({.name = "UI",
+                               .phase = FramePhase::UiInput,
+                               .step = [] { UISystem::PreUpdate(); },
+                               .reset =
+                                   [] {
+                                       auto& st = S();
+                                       st.pass.Reset();
+                                       st.gl.reset();
+                                       EventSystem::Reset();
+                                   },
+                               .joined = Attach});
+    system.Ensure();
 }
 
-void UISystem::Attach(Runtime& runtime) {
+void UISystem::Attach(Runtime& /*runtime*/) {
     auto& s = S();
-    // After Input's own beginFrame step (which Graphics' hook sets up first), before Update.
-    runtime.fixedSystems.Subscribe([] { UISystem::PreUpdate(); });
     s.pass = RenderPipeline::AddPass(RenderPipeline::UiOrder, "UI", [](const RenderContext& ctx) {
         const auto& list = UISystem::BuildDrawList();
         if (!ctx.usesOpenGl) return;

@@ -1,5 +1,6 @@
 #include "support/TestWorld.h"
 
+#include "engine/Core/Assert.h"
 #include "engine/Core/Prefs.h"
 #include "engine/Core/Resources.h"
 #include "engine/Core/Time.h"
@@ -11,12 +12,15 @@
 
 namespace Testing {
 namespace {
-// Every test process runs headless and reads the build's assets, unless the caller says otherwise.
+// Every test process runs headless, reads the build's assets unless the caller says otherwise, and
+// throws on a broken engine contract.
 const bool HeadlessEnvironment = [] {
     ::setenv("SDL_VIDEODRIVER", "offscreen", 0);
     ::setenv("SDL_AUDIODRIVER", "dummy", 0);
     ::setenv("DELVIK_ASSETS", DELVIK_TEST_ASSETS, 0);
     Engine::Resources::SetRoot(std::getenv("DELVIK_ASSETS"));
+    // Misuse of the engine fails the test at the call that made it.
+    Engine::SetAssertHandler(&Engine::ThrowContractViolation);
     return true;
 }();
 }  // namespace

@@ -221,30 +221,45 @@ struct Worker : Component {
     RoutineHandle routine;
     void Ping() { ++invoked; }
 
-    static Task<> Count(Worker* self, CancellationToken) {
+    static Task<> Count(Handle<Worker> self) {
         for (;;) {
             ++self->ticks;
             co_await NextFrame();
         }
     }
-    static Task<> OwnTokenThenPlain(Worker* self, CancellationToken own) {
+    static Task<> OwnTokenThenPlain(Handle<Worker> self, CancellationToken own) {
         co_await Delay(0.1, own);
         ++self->ticks;
         co_await Delay(0.1);  // still the routine's wait
         ++self->ticks;
     }
-    static Task<> StopsItself(Worker* self) {
+    static Task<> StopsItself(Handle<Worker> self) {
         ++self->ticks;
         co_await NextFrame();
         self->routine.Stop();
         co_await NextFrame();
         ++self->ticks;  // never reached
     }
+    static Task<> Once(Handle<Worker> self) {
+        co_await NextFrame();
+        ++self->ticks;
+    }
+    static Task<> Counting(int* counter) {
+        for (;;) {
+            ++*counter;
+            co_await NextFrame();
+        }
+    }
+    static Task<> Spawn(Handle<Worker>, int* counter) {
+        Counting(counter).Forget();  // takes the routine's token and outlives the routine
+        co_return;
+    }
+    static Task<> Nothing(Handle<Worker>) { co_return; }
 };
 
 TEST_F(TaskTest, RoutineRunsToItsFirstWaitAtOnce) {
     auto* w = world.scene().CreateObject("w").AddComponent<Worker>();
-    w->routine = w->StartRoutine([w] { return Worker::Count(w, {}); });
+    w->routine = w->StartRoutine(&Worker::Count);
     EXPECT_EQ(w->ticks, 1);
     world.Step(2);
     EXPECT_EQ(w->ticks, 3);
@@ -254,18 +269,18 @@ TEST_F(TaskTest, RoutineStopsByHandleFromInsideAndOnDeactivateAndDestroy) {
     auto& o = world.scene().CreateObject("w");
     auto* w = o.AddComponent<Worker>();
 
-    w->routine = w->StartRoutine([w] { return Worker::StopsItself(w); });
+    w->routine = w->StartRoutine(&Worker::StopsItself);
     world.Step(3);
     EXPECT_EQ(w->ticks, 1) << "stopped from inside";
 
     w->ticks = 0;
-    w->routine = w->StartRoutine([w] { return Worker::Count(w, {}); });
+    w->routine = w->StartRoutine(&Worker::Count);
     w->routine.Stop();
     world.Step(2);
     EXPECT_EQ(w->ticks, 1) << "stopped by handle";
 
     w->ticks = 0;
-    w->StartRoutine([w] { return Worker::Count(w, {}); });
+    w->StartRoutine(&Worker::Count);
     o.SetActive(false);
     world.Step(2);
     o.SetActive(true);
@@ -273,7 +288,7 @@ TEST_F(TaskTest, RoutineStopsByHandleFromInsideAndOnDeactivateAndDestroy) {
     EXPECT_EQ(w->ticks, 1) << "deactivation stops routines for good";
 
     w->ticks = 0;
-    w->StartRoutine([w] { return Worker::Count(w, {}); });
+    w->StartRoutine(&Worker::Count);
     world.scene().Destroy(o);
     world.Step(3);  // the frame must not touch the freed component
     EXPECT_EQ(world.log().Count(LogLevel::Unhandled), 0);
@@ -282,7 +297,7 @@ TEST_F(TaskTest, RoutineStopsByHandleFromInsideAndOnDeactivateAndDestroy) {
 TEST_F(TaskTest, RoutineStopReachesWaitsAfterOneWithItsOwnToken) {
     auto* w = world.scene().CreateObject("w").AddComponent<Worker>();
     CancellationSource own;
-    w->routine = w->StartRoutine([w, t = own.Token()] { return Worker::OwnTokenThenPlain(w, t); });
+    w->routine = w->StartRoutine(&Worker::OwnTokenThenPlain, own.Token());
     world.StepSeconds(0.15);
     ASSERT_EQ(w->ticks, 1);
     w->routine.Stop();
@@ -304,17 +319,13 @@ TEST_F(TaskTest, RoutineTokenEndsOnDeactivationAndStartsAfreshAfter) {
 
 TEST_F(TaskTest, EndedRoutinesAreForgotten) {
     auto* w = world.scene().CreateObject("w").AddComponent<Worker>();
-    auto once = [](Worker* self) -> Task<> {
-        co_await NextFrame();
-        ++self->ticks;
-    };
     for (int i = 0; i < 50; ++i) {
-        w->StartRoutine([&] { return once(w); });
+        w->StartRoutine(&Worker::Once);
         world.Step();
     }
     EXPECT_EQ(w->ticks, 50);
     EXPECT_EQ(w->RunningRoutineCount(), 0u);
-    auto other = w->StartRoutine([w] { return Worker::Count(w, {}); });
+    auto other = w->StartRoutine(&Worker::Count);
     auto token = w->RoutineToken();
     other.Stop();
     EXPECT_FALSE(token.IsCancellationRequested()) << "stopping one routine leaves the component's token";
@@ -323,19 +334,9 @@ TEST_F(TaskTest, EndedRoutinesAreForgotten) {
 TEST_F(TaskTest, FlowLeftRunningByAnEndedRoutineStopsWithTheComponent) {
     auto& o = world.scene().CreateObject("w");
     auto* w = o.AddComponent<Worker>();
-    auto counting = [](int* counter) -> Task<> {
-        for (;;) {
-            ++*counter;
-            co_await NextFrame();
-        }
-    };
-    auto spawn = [counting](int* counter) -> Task<> {
-        counting(counter).Forget();  // takes the routine's token and outlives the routine
-        co_return;
-    };
     int counter = 0;
-    w->StartRoutine([&] { return spawn(&counter); });
-    w->StartRoutine([] { return CompletedTask(); });  // lets go of the routine that ended
+    w->StartRoutine(&Worker::Spawn, &counter);
+    w->StartRoutine(&Worker::Nothing);  // lets go of the routine that ended
     world.Step(2);
     ASSERT_EQ(counter, 3);
     world.scene().Destroy(o);

@@ -36,7 +36,7 @@ std::optional<glm::vec3> BaseInstrument::BlockScreenPoint(int depth, int x, int 
 }
 
 void BaseInstrument::Start() {
-    StartRoutine([this] { return Initialize(Engine::Handle<BaseInstrument>(this)); });
+    StartRoutine(&BaseInstrument::Initialize);
 }
 
 Engine::Task<> BaseInstrument::Initialize(Engine::Handle<BaseInstrument> self) {
@@ -142,9 +142,7 @@ void BaseInstrument::StartCheckCollides(Engine::SceneObject& instrumentObject) {
     _checkCollidesCoroutines[key] = {serial, Engine::RoutineHandle()};
     InstanceHandle instance(&instrumentObject);
     auto collider = it->second;
-    Engine::Handle<BaseInstrument> self(this);
-    auto routine =
-        StartRoutine([self, instance, collider] { return CheckCollides(self, instance, collider); });
+    auto routine = StartRoutine(&BaseInstrument::CheckCollides, instance, collider);
     const auto record = _checkCollidesCoroutines.find(key);
     if (record != _checkCollidesCoroutines.end() && record->second.serial == serial) {
         record->second.routine = routine;

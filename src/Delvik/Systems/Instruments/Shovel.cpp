@@ -75,9 +75,7 @@ void Shovel::Rebound(Engine::SceneObject& targetObject, int depth, int x, int y)
     _moveCoroutines[key] = Engine::RoutineHandle();
     const glm::vec3 start = targetObject.transform().position();
     const glm::vec3 end{static_cast<float>(x), static_cast<float>(-depth), static_cast<float>(y)};
-    Engine::Handle<Shovel> self(this);
-    InstanceHandle shovel(&targetObject);
-    auto routine = StartRoutine([self, shovel, start, end] { return JumpToPoint(self, shovel, start, end); });
+    auto routine = StartRoutine(&Shovel::JumpToPoint, InstanceHandle(&targetObject), start, end);
     if (auto it = _moveCoroutines.find(key); it != _moveCoroutines.end()) it->second = routine;
 }
 

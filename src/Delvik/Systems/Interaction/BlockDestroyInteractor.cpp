@@ -14,7 +14,7 @@ namespace Delvik::Systems::Interaction {
 using Engine::Localization;
 
 void BlockDestroyInteractor::Start() {
-    StartRoutine([this] { return Initialize(Engine::Handle<BlockDestroyInteractor>(this)); });
+    StartRoutine(&BlockDestroyInteractor::Initialize);
 }
 
 Engine::Task<> BlockDestroyInteractor::Initialize(Engine::Handle<BlockDestroyInteractor> self) {

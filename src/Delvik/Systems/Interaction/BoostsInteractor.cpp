@@ -34,7 +34,7 @@ std::string BoostsInteractor::FormatDuration(int seconds) {
 }
 
 void BoostsInteractor::Start() {
-    StartRoutine([this] { return Initialize(Engine::Handle<BoostsInteractor>(this)); });
+    StartRoutine(&BoostsInteractor::Initialize);
 }
 
 Engine::Task<> BoostsInteractor::Initialize(Engine::Handle<BoostsInteractor> self) {
@@ -119,8 +119,7 @@ void BoostsInteractor::ShowBoosterDialog(std::size_t index) {
             })
             .SetAction(Localization::Get("key_action_take_free"), boostActionIcon,
                        [self, index, dialog] {
-                           if (self)
-                               self->StartRoutine([self, index] { return CollectBooster(self, index); });
+                           if (self) self->StartRoutine(&BoostsInteractor::CollectBooster, index);
                            if (dialog) dialog->Close();
                        })
             .Show();

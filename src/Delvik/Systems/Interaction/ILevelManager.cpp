@@ -13,7 +13,8 @@ ILevelManager& ILevelManager::Find(const Engine::Scene& scene) {
 }
 
 Engine::Task<bool> ILevelManager::WaitInitialized(Engine::Handle<ILevelManager> level) {
-    co_await Engine::WaitUntil([level] { return !level || level->IsInitialized(); });
+    auto ready = Engine::WaitUntil([level] { return !level || level->IsInitialized(); });
+    co_await ready;
     co_return static_cast<bool>(level);
 }
 

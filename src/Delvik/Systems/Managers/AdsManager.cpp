@@ -41,12 +41,11 @@ void AdsManager::OnDestroy() {
 }
 
 void AdsManager::OnEnable() {
-    StartRoutine([] { return InitBanner(); });
-    const Engine::Handle<AdsManager> self(this);
-    StartRoutine([self] { return StartAdsInterval(self); });
+    StartRoutine(&AdsManager::InitBanner);
+    StartRoutine(&AdsManager::StartAdsInterval);
 }
 
-Engine::Task<> AdsManager::InitBanner() {
+Engine::Task<> AdsManager::InitBanner(Engine::Handle<AdsManager> /*self*/) {
     co_await Engine::WaitUntil([] { return XAds::IsInitialized(); });
     XAds::Banner::Show();
 }
@@ -66,7 +65,6 @@ Engine::Task<> AdsManager::StartAdsInterval(Engine::Handle<AdsManager> self) {
         if (auto countdown = self->advCountdownTimerController) {
             auto ended = std::make_shared<bool>(false);
             countdown->Begin(self->countdownAdvDuration, [ended] { *ended = true; });
-            // Built outside the co_await: this compiler destroys a capturing temporary there twice.
             auto countdownEnded = Engine::WaitUntil([ended] { return *ended; });
             co_await countdownEnded;
         } else {
@@ -74,7 +72,8 @@ Engine::Task<> AdsManager::StartAdsInterval(Engine::Handle<AdsManager> self) {
         }
 
         auto answer = self->ShowInter();
-        co_await Engine::WaitUntil([&answer] { return answer.IsCompleted(); });
+        auto answered = Engine::WaitUntil([&answer] { return answer.IsCompleted(); });
+        co_await answered;
         answer.Forget();
     }
 }

@@ -32,7 +32,7 @@ protected:
     void OnDestroy() override;
 
 private:
-    static Engine::Task<> InitBanner();
+    static Engine::Task<> InitBanner(Engine::Handle<AdsManager> self);
     static Engine::Task<> StartAdsInterval(Engine::Handle<AdsManager> self);
     // Neither touches the driver after its first wait: the game is resumed even if the driver, or
     // the caller's routine, is gone by the time the advertisement answers.

@@ -57,8 +57,7 @@ void AudioManager::PlayTrack() {
     // One wait at a time: a restart while an older wait still runs would advance the playlist twice.
     _waitTrackEndCoroutine.Stop();
     const float length = clip ? clip->length() : 0.0f;
-    _waitTrackEndCoroutine =
-        StartRoutine([this, length] { return WaitTrackEnd(Engine::Handle<AudioManager>(this), length); });
+    _waitTrackEndCoroutine = StartRoutine(&AudioManager::WaitTrackEnd, length);
 }
 
 Engine::Task<> AudioManager::WaitTrackEnd(Engine::Handle<AudioManager> self, float seconds) {
@@ -67,10 +66,11 @@ Engine::Task<> AudioManager::WaitTrackEnd(Engine::Handle<AudioManager> self, flo
     if (seconds <= 0.0f) co_await Engine::NextFrame();
     // Sound runs on its own clock: a track may still be sounding for a frame when its length in game
     // time has passed. Stopping the playlist there would end the music for good.
-    co_await Engine::WaitUntil([self] {
+    auto silent = Engine::WaitUntil([self] {
         return !self || !self->_isMusicEnabled || !self->musicAudioSource ||
                !self->musicAudioSource->isPlaying();
     });
+    co_await silent;
     if (!self) co_return;
     auto& m = *self;
     if (!m._isMusicEnabled || !m.musicAudioSource || m.musicAudioSource->isPlaying()) co_return;

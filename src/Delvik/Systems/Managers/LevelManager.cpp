@@ -48,15 +48,15 @@ LevelManager& LevelManager::FindOnScene(const Engine::Scene& scene, std::string_
 Engine::Task<Engine::Handle<LevelManager>> LevelManager::WaitForLevel(const Engine::Scene& scene,
                                                                       std::string_view failureMessage) {
     const Engine::Handle<LevelManager> level(&FindOnScene(scene, failureMessage));
-    co_await Engine::WaitUntil([level] { return !level || level->IsInitialized(); });
+    auto ready = Engine::WaitUntil([level] { return !level || level->IsInitialized(); });
+    co_await ready;
     // A level that went away will never be ready: the waiter ends as if cancelled.
     if (!level) throw Engine::OperationCanceled();
     co_return level;
 }
 
 void LevelManager::Start() {
-    const Engine::Handle<LevelManager> self(this);
-    StartRoutine([self] { return InitializeServices(self); });
+    StartRoutine(&LevelManager::InitializeServices);
 }
 
 Engine::Task<> LevelManager::InitializeServices(Engine::Handle<LevelManager> self) {
@@ -155,8 +155,7 @@ void LevelManager::StartSession() {
     }
     Services::AnalyticsService::SendEvent(Constants::Events::SessionStart);
     if (!StorageService::GetBool(PrefIsAppReviewed, false)) {
-        const Engine::Handle<LevelManager> self(this);
-        StartRoutine([self] { return StartReviewTimer(self); });
+        StartRoutine(&LevelManager::StartReviewTimer);
     }
     Porthex::Modules::Game::XGame::GameReady();
 }
@@ -169,7 +168,8 @@ Engine::Task<> LevelManager::StartReviewTimer(Engine::Handle<LevelManager> self)
     if (GameManager::Instance) GameManager::Instance->PauseGame(true);
     auto request = Porthex::Modules::AppReview::XAppReview::RequestReview();
     // The condition reads the request in this frame, which stays alive while the wait lasts.
-    co_await Engine::WaitUntil([&request] { return request.IsCompleted(); });
+    auto answered = Engine::WaitUntil([&request] { return request.IsCompleted(); });
+    co_await answered;
 
     bool reviewed = false;
     try {

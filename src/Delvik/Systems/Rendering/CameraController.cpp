@@ -56,8 +56,9 @@ Engine::Task<> CameraController::SetDepthRoutine(Engine::Handle<CameraController
         // A token of our own: the map change may come from inside some other component's routine, and
         // that routine ending must not drop the camera's move.
         const Engine::CancellationSource unowned;
-        co_await Engine::WaitUntil([self] { return !self || self->_cameraTaken; },
-                                   std::numeric_limits<double>::infinity(), unowned.Token());
+        auto taken = Engine::WaitUntil([self] { return !self || self->_cameraTaken; },
+                                       std::numeric_limits<double>::infinity(), unowned.Token());
+        co_await taken;
         if (!self) throw Engine::OperationCanceled();
     }
     self->ApplyDepth(depth);
@@ -75,7 +76,7 @@ void CameraController::ApplyDepth(int depth) {
         InitCameraPosition();
         return;
     }
-    _moveCoroutine = StartRoutine([self = Engine::Handle(this)] { return SmoothMoveCamera(self); });
+    _moveCoroutine = StartRoutine(&CameraController::SmoothMoveCamera);
 }
 
 void CameraController::InitCameraPosition() {

@@ -283,27 +283,29 @@ void MapRenderer::PulseBlock(int depth, int x, int y, float maxScale, float dura
     if (!_renderBatches.Find(cell)) return;
     auto run = std::make_shared<AnimationRun>();
     slots.Pulse = run;
-    run->SetRoutine(StartRoutine(
-        [this, cell, maxScale, duration, run] { return PulseRoutine(cell, maxScale, duration, run); }));
+    run->SetRoutine(StartRoutine(&MapRenderer::PulseRoutine, cell, maxScale, duration, run));
 }
 
-Engine::Task<> MapRenderer::PulseRoutine(Cell cell, float maxScale, float duration, AnimationSlot run) {
+Engine::Task<> MapRenderer::PulseRoutine(Engine::Handle<MapRenderer> self, Cell cell, float maxScale,
+                                         float duration, AnimationSlot run) {
     auto finish = [&] {
         run->End();
-        if (auto* slots = _blockOperations.Peek(cell.x, cell.y, cell.depth); slots && slots->Pulse == run)
+        if (auto* slots = self->_blockOperations.Peek(cell.x, cell.y, cell.depth);
+            slots && slots->Pulse == run)
             slots->Pulse = nullptr;
     };
-    const auto* found = _renderBatches.FindMatrix(cell);
+    const auto* found = self->_renderBatches.FindMatrix(cell);
     if (!found) {
         finish();
         co_return;
     }
     Animation::PulseAnimation pulse(*found, maxScale, duration);
-    run->SetCleanup([this, cell, start = *found] {
-        if (auto* matrix = _renderBatches.FindMatrix(cell)) *matrix = start;
+    run->SetCleanup([self, cell, start = *found] {
+        if (!self) return;
+        if (auto* matrix = self->_renderBatches.FindMatrix(cell)) *matrix = start;
     });
     while (true) {
-        auto* matrix = _renderBatches.FindMatrix(cell);
+        auto* matrix = self->_renderBatches.FindMatrix(cell);
         if (pulse.Finished()) {
             if (matrix) *matrix = pulse.StartMatrix();
             break;
@@ -350,7 +352,7 @@ void MapRenderer::HighlightBlock(int depth, int x, int y, glm::vec4 highlightCol
     auto run = std::make_shared<AnimationRun>();
     slots.Highlight = run;
     run->SetCleanup([this, state] { FinishHighlight(*state); });
-    run->SetRoutine(StartRoutine([this, duration, run] { return HighlightRoutine(duration, run); }));
+    run->SetRoutine(StartRoutine(&MapRenderer::HighlightRoutine, duration, run));
 }
 
 void MapRenderer::FinishHighlight(const HighlightState& state) {
@@ -371,7 +373,8 @@ void MapRenderer::FinishHighlight(const HighlightState& state) {
     _renderBatches.RemoveBatch(state.temporaryBatchId);
 }
 
-Engine::Task<> MapRenderer::HighlightRoutine(float duration, AnimationSlot run) {
+Engine::Task<> MapRenderer::HighlightRoutine(Engine::Handle<MapRenderer> /*self*/, float duration,
+                                             AnimationSlot run) {
     co_await Engine::Delay(duration);
     // Ending normally runs the same clean-up as a stop.
     run->Stop();
@@ -389,18 +392,19 @@ void MapRenderer::FallBlock(int depth, int x, int y, int targetDepth) {
     if (!_renderBatches.Find(cell)) return;
     auto run = std::make_shared<AnimationRun>();
     slots.Falling = run;
-    run->SetRoutine(
-        StartRoutine([this, cell, targetDepth, run] { return FallRoutine(cell, targetDepth, run); }));
+    run->SetRoutine(StartRoutine(&MapRenderer::FallRoutine, cell, targetDepth, run));
 }
 
-Engine::Task<> MapRenderer::FallRoutine(Cell cell, int targetDepth, AnimationSlot run) {
+Engine::Task<> MapRenderer::FallRoutine(Engine::Handle<MapRenderer> self, Cell cell, int targetDepth,
+                                        AnimationSlot run) {
     auto finish = [&] {
         run->End();
-        if (auto* slots = _blockOperations.Peek(cell.x, cell.y, cell.depth); slots && slots->Falling == run)
+        if (auto* slots = self->_blockOperations.Peek(cell.x, cell.y, cell.depth);
+            slots && slots->Falling == run)
             slots->Falling = nullptr;
     };
-    auto* entry = FindColliderEntry(cell);
-    const auto* start = _renderBatches.FindMatrix(cell);
+    auto* entry = self->FindColliderEntry(cell);
+    const auto* start = self->_renderBatches.FindMatrix(cell);
     if (!entry || !entry->collider || !start) {
         finish();
         co_return;
@@ -413,19 +417,19 @@ Engine::Task<> MapRenderer::FallRoutine(Cell cell, int targetDepth, AnimationSlo
     while (fall.Falling()) {
         const float move = fall.Step(Engine::Time::deltaTime());
         // A rebuild or a removal took the collider: the block is no longer this routine's.
-        if (!collider || !GetColliderPosition(*collider)) {
+        if (!collider || !self->GetColliderPosition(*collider)) {
             finish();
             co_return;
         }
         collider->SetCenter(collider->center() + glm::vec3(0.0f, move, 0.0f));
         matrix[3].y = fall.y();
-        if (auto* drawn = _renderBatches.FindMatrix(cell)) *drawn = matrix;
+        if (auto* drawn = self->_renderBatches.FindMatrix(cell)) *drawn = matrix;
         co_await Engine::NextFrame();
     }
     matrix[3].y = fall.targetY();
     const Cell landed{targetDepth, cell.x, cell.y};
-    if (const auto ref = _renderBatches.Find(cell)) {
-        auto& batch = _renderBatches.At(ref->batch);
+    if (const auto ref = self->_renderBatches.Find(cell)) {
+        auto& batch = self->_renderBatches.At(ref->batch);
         batch.Matrices[ref->index] = matrix;
         batch.Cells[ref->index] = landed;
     }
@@ -434,7 +438,7 @@ Engine::Task<> MapRenderer::FallRoutine(Cell cell, int targetDepth, AnimationSlo
         auto centre = collider->center();
         centre.y = fall.targetY() + colliderAboveBlock;
         collider->SetCenter(centre);
-        for (auto& e : _colliderCoords) {
+        for (auto& e : self->_colliderCoords) {
             if (e.collider == collider) e.cell = landed;
         }
     }

@@ -97,9 +97,12 @@ private:
 
     void HandleInput();
 
-    Engine::Task<> PulseRoutine(Data::Models::Cell cell, float maxScale, float duration, AnimationSlot run);
-    Engine::Task<> HighlightRoutine(float duration, AnimationSlot run);
-    Engine::Task<> FallRoutine(Data::Models::Cell cell, int targetDepth, AnimationSlot run);
+    static Engine::Task<> PulseRoutine(Engine::Handle<MapRenderer> self, Data::Models::Cell cell,
+                                       float maxScale, float duration, AnimationSlot run);
+    static Engine::Task<> HighlightRoutine(Engine::Handle<MapRenderer> self, float duration,
+                                           AnimationSlot run);
+    static Engine::Task<> FallRoutine(Engine::Handle<MapRenderer> self, Data::Models::Cell cell,
+                                      int targetDepth, AnimationSlot run);
     struct HighlightState;
     void FinishHighlight(const HighlightState& state);
 

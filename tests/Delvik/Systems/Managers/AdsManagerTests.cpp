@@ -257,10 +257,7 @@ INSTANTIATE_TEST_SUITE_P(
 class AskingComponent : public Engine::Component {
 public:
     std::optional<bool> answer;
-    void Ask() {
-        const Engine::Handle<AskingComponent> self(this);
-        StartRoutine([self] { return Run(self); });
-    }
+    void Ask() { StartRoutine(&AskingComponent::Run); }
 
 private:
     static Engine::Task<> Run(Engine::Handle<AskingComponent> self) {

@@ -27,8 +27,7 @@ void BoosterTimerController::Show(Booster booster, std::int64_t duration) {
     _countdown.Stop();
     _booster = std::move(booster);
     sceneObject().SetActive(true);
-    _countdown = StartRoutine(
-        [this, duration] { return Countdown(Engine::Handle<BoosterTimerController>(this), duration); });
+    _countdown = StartRoutine(&BoosterTimerController::Countdown, duration);
 }
 
 void BoosterTimerController::Hide() {

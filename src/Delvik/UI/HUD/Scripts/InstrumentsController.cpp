@@ -13,8 +13,7 @@ namespace Delvik::UI::HUD::Scripts {
 using Systems::Managers::LevelManager;
 
 void InstrumentsController::Start() {
-    const Engine::Handle<InstrumentsController> self(this);
-    StartRoutine([self] { return WaitForLevel(self); });
+    StartRoutine(&InstrumentsController::WaitForLevel);
 }
 
 Engine::Task<> InstrumentsController::WaitForLevel(Engine::Handle<InstrumentsController> self) {

@@ -11,8 +11,7 @@ namespace ValueText = Common::Scripts::ValueText;
 using Systems::Managers::LevelManager;
 
 void LevelController::Start() {
-    const Engine::Handle<LevelController> self(this);
-    StartRoutine([self] { return WaitForLevel(self); });
+    StartRoutine(&LevelController::WaitForLevel);
 }
 
 Engine::Task<> LevelController::WaitForLevel(Engine::Handle<LevelController> self) {

@@ -16,8 +16,7 @@ using Systems::Managers::LevelManager;
 using Systems::Managers::SfxKey;
 
 void PerkUpgradesButtonController::Start() {
-    const Engine::Handle<PerkUpgradesButtonController> self(this);
-    StartRoutine([self] { return WaitForLevel(self); });
+    StartRoutine(&PerkUpgradesButtonController::WaitForLevel);
 }
 
 Engine::Task<> PerkUpgradesButtonController::WaitForLevel(Engine::Handle<PerkUpgradesButtonController> self) {

@@ -11,8 +11,7 @@ namespace ValueText = Common::Scripts::ValueText;
 using Systems::Managers::LevelManager;
 
 void ResourcesPanelController::Start() {
-    const Engine::Handle<ResourcesPanelController> self(this);
-    StartRoutine([self] { return WaitForLevel(self); });
+    StartRoutine(&ResourcesPanelController::WaitForLevel);
 }
 
 Engine::Task<> ResourcesPanelController::WaitForLevel(Engine::Handle<ResourcesPanelController> self) {

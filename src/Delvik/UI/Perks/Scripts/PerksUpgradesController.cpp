@@ -18,8 +18,7 @@ using Systems::Managers::GameManager;
 using Systems::Managers::LevelManager;
 
 void PerksUpgradesController::Start() {
-    const Engine::Handle<PerksUpgradesController> self(this);
-    StartRoutine([self] { return SetUp(self); });
+    StartRoutine(&PerksUpgradesController::SetUp);
 }
 
 Engine::Task<> PerksUpgradesController::SetUp(Engine::Handle<PerksUpgradesController> self) {
@@ -37,13 +36,13 @@ Engine::Task<> PerksUpgradesController::SetUp(Engine::Handle<PerksUpgradesContro
 }
 
 void PerksUpgradesController::OnEnable() {
-    const Engine::Handle<PerksUpgradesController> self(this);
-    StartRoutine([self] { return Enable(self); });
+    StartRoutine(&PerksUpgradesController::Enable);
 }
 
 Engine::Task<> PerksUpgradesController::Enable(Engine::Handle<PerksUpgradesController> self) {
-    co_await Engine::WaitUntil(
-        [self] { return !self || (self->_instrumentsService && self->_playerService); });
+    auto servicesSet =
+        Engine::WaitUntil([self] { return !self || (self->_instrumentsService && self->_playerService); });
+    co_await servicesSet;
     if (!self) co_return;
     auto& screen = *self;
     screen._onInstrumentsUpdate =

@@ -21,8 +21,7 @@ const TutorialController::StepTable& TutorialController::Steps() {
 }
 
 void TutorialController::Start() {
-    const Engine::Handle<TutorialController> self(this);
-    StartRoutine([self] { return Arm(self); });
+    StartRoutine(&TutorialController::Arm);
 }
 
 Engine::Task<> TutorialController::Arm(Engine::Handle<TutorialController> self) {

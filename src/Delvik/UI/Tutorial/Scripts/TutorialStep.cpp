@@ -40,12 +40,13 @@ Engine::Task<> TutorialStep::WaitForTarget(TutorialStep* step, Locator locate,
     // `step` lives in the process-wide table; Destroy cancels the token before the step could go.
     Aim aim;
     try {
-        co_await Engine::WaitUntil(
+        auto located = Engine::WaitUntil(
             [&locate, &aim] {
                 aim = locate();
                 return !aim.wanted || aim.position.has_value();
             },
             std::numeric_limits<double>::infinity(), token);
+        co_await located;
     } catch (const Engine::OperationCanceled&) {
         co_return;
     }

@@ -65,11 +65,10 @@ void FloatingLabel::ShowFloatingEffect(glm::vec3 position, EffectType type, floa
             if (image) image->SetEnabled(false);
             break;
     }
-    Handle<SceneObject> handle(copy);
-    StartRoutine([handle, start] { return Animate(handle, start); });
+    StartRoutine(&FloatingLabel::Animate, Handle<SceneObject>(copy), start);
 }
 
-Task<> FloatingLabel::Animate(Handle<SceneObject> copy, glm::vec3 start) {
+Task<> FloatingLabel::Animate(Handle<FloatingLabel> /*self*/, Handle<SceneObject> copy, glm::vec3 start) {
     constexpr float Duration = 1.0f;
     const glm::vec3 target = start + glm::vec3(0.0f, 2.0f, 0.0f);
     Handle<Text> text(copy ? copy->GetComponentInChildren<Text>(true) : nullptr);

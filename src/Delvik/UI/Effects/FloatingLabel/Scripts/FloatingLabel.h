@@ -34,7 +34,8 @@ public:
     static std::string FormatValue(float value);
 
 private:
-    static Engine::Task<> Animate(Engine::Handle<Engine::SceneObject> copy, glm::vec3 start);
+    static Engine::Task<> Animate(Engine::Handle<FloatingLabel> self,
+                                  Engine::Handle<Engine::SceneObject> copy, glm::vec3 start);
 };
 
 }  // namespace Delvik::UI::Effects::FloatingLabel::Scripts

@@ -81,7 +81,9 @@ std::optional<std::string> FirebaseAnalyticsProvider::RejectionReason(NameKind k
 }
 
 Engine::Task<> FirebaseAnalyticsProvider::Init() {
-    co_await Utils::Extensions::WaitUntil([] { return FirebaseInit::IsInitialized(); });
+    // Named before the await: GCC 12 mishandles a callable temporary passed into a co_await expression.
+    auto firebaseReady = Utils::Extensions::WaitUntil([] { return FirebaseInit::IsInitialized(); });
+    co_await firebaseReady;
     if (PorthexConfig::GetConfigValue<bool>("FirebaseAnalyticsSendAdRevenue", false)) {
         auto report = [this](const Modules::Ads::AdRevenue& revenue) { SendAdRevenue(revenue); };
         _revenueSubscriptions.emplace_back(XAds::Banner::OnAdRevenue, report);
