@@ -1,4 +1,7 @@
 // Delvik: options, start-up hooks, then the frame loop.
+#include "Delvik/Scene/GameScene.h"
+#include "Delvik/Systems/Managers/LevelManager.h"
+#include "FrameStats.h"
 #include "engine/Audio/Audio.h"
 #include "engine/Core/Log.h"
 #include "engine/Core/Prefs.h"
@@ -11,6 +14,7 @@
 #include "engine/Render/GlBackend.h"
 #include "engine/Render/Graphics.h"
 #include "sdk/Device/Profile.h"
+#include "sdk/Device/Worker.h"
 
 #include <cerrno>
 #include <chrono>
@@ -31,7 +35,9 @@ struct Options {
     std::optional<std::filesystem::path> device;
     std::optional<long> frames;
     std::optional<std::filesystem::path> screenshot;
+    std::optional<std::filesystem::path> stats;
     bool headless = false;
+    bool debugPanel = false;
     std::string scene = "game";
 };
 
@@ -44,7 +50,10 @@ void PrintHelp() {
         "  --frames N        run N frames, then exit\n"
         "  --screenshot FILE with --frames: write the last frame as PNG to FILE\n"
         "  --headless        run with no window\n"
-        "  --scene NAME      start a test scene instead of the game");
+        "  --stats FILE      at exit: time to the first interactive frame, CPU per frame, peak memory"
+        "\n"
+        "  --scene NAME      start a test scene instead of the game\n"
+        "  --debug-panel     put the developer's debug panel over the game");
 }
 
 std::optional<Options> Parse(int argc, char** argv, int& exitCode) {
@@ -88,6 +97,12 @@ std::optional<Options> Parse(int argc, char** argv, int& exitCode) {
             const char* v = value();
             if (!v) return needs("a file");
             o.screenshot = v;
+        } else if (a == "--stats") {
+            const char* v = value();
+            if (!v) return needs("a file");
+            o.stats = v;
+        } else if (a == "--debug-panel") {
+            o.debugPanel = true;
         } else if (a == "--scene") {
             const char* v = value();
             if (!v) return needs("a scene name");
@@ -126,7 +141,13 @@ int main(int argc, char** argv) {
 
     const auto exeDir = std::filesystem::absolute(argv[0]).parent_path();
     Engine::Resources::SetRoot(Engine::Resources::FindDefaultRoot(exeDir));
-    Engine::Prefs::Open(options->dataDir.value_or(DefaultDataDir()));
+    // A game that cannot save must not look fine: stop before any play.
+    const auto dataDir = options->dataDir.value_or(DefaultDataDir());
+    if (const auto problem = Engine::Prefs::CheckFolder(dataDir); !problem.empty()) {
+        std::fprintf(stderr, "Cannot keep progress: %s\n", problem.c_str());
+        return 1;
+    }
+    Engine::Prefs::Open(dataDir);
     if (options->device)
         Sdk::Device::Profile::LoadFile(*options->device);
     else
@@ -138,6 +159,15 @@ int main(int argc, char** argv) {
 
     const bool headless = options->headless;
     std::unique_ptr<Engine::Platform> platform;
+    // Every way out, early ones too, ends the same way: the SDK stand-ins' worker stopped before static
+    // teardown, then audio, then the GL objects while the context lives, and only then the window.
+    struct Teardown {
+        ~Teardown() {
+            Sdk::Device::Worker::Shutdown();
+            Engine::Audio::Shutdown();
+            Engine::Graphics::SetBackend(nullptr);
+        }
+    } teardown;
     if (headless) {
         platform = std::make_unique<Engine::NullPlatform>();
     } else {
@@ -157,6 +187,7 @@ int main(int argc, char** argv) {
         Engine::Runtime runtime;
         Engine::Graphics::EnsureHooked();
         Engine::StartupHooks::RunAll();
+        Delvik::Scene::GameSceneOptions::debugPanel = options->debugPanel;
         if (auto build = Engine::SceneCatalog::Find(options->scene)) {
             build(runtime.scene());
         } else if (options->scene != "game") {
@@ -174,15 +205,29 @@ int main(int argc, char** argv) {
         using Clock = std::chrono::steady_clock;
         constexpr auto frameBudget = std::chrono::microseconds(16'667);  // the 60 fps cap
         const bool paced = !headless || !options->frames;
+        std::optional<FrameStats> stats;
+        if (options->stats) stats.emplace();
+        // The game is interactive once its level is up; a test scene from its first frame.
+        auto interactive = [&] {
+            if (options->scene != "game") return true;
+            auto* level = runtime.scene().FindObjectOfType<Delvik::Systems::Managers::LevelManager>();
+            return level && level->IsInitialized();
+        };
+        bool wasInteractive = false;
         auto last = Clock::now();
         for (long frame = 0; !options->frames || frame < *options->frames; ++frame) {
             const auto start = Clock::now();
+            if (stats) stats->BeginFrame();
             platform->PollEvents(runtime);
             if (stopSignal) {
                 Engine::Log::Info("Stopping on signal {}", static_cast<int>(stopSignal));
                 break;
             }
             if (runtime.quitRequested()) break;
+            if (platform->WaitWhileMinimized(250)) {
+                last = Clock::now();  // no catching up on the time spent minimised
+                continue;
+            }
             const float delta =
                 options->frames ? 1.0f / 60.0f : std::chrono::duration<float>(start - last).count();
             last = start;
@@ -191,13 +236,19 @@ int main(int argc, char** argv) {
                 if (!Engine::Graphics::Screenshot(*options->screenshot)) status = 1;
             }
             platform->Present();
+            if (stats) {
+                // Level up at the start of the frame: this frame drew it.
+                stats->EndFrame(wasInteractive);
+                if (!wasInteractive) wasInteractive = interactive();
+            }
             if (paced) std::this_thread::sleep_until(start + frameBudget);
+        }
+        if (stats && !stats->Write(*options->stats)) {
+            Engine::Log::Error("Could not write the frame statistics to {}", options->stats->string());
+            status = 1;
         }
         runtime.Shutdown();
         Engine::Prefs::Save();
     }
-    Engine::Audio::Shutdown();
-    Engine::Graphics::SetBackend(nullptr);  // frees GL objects while the context lives
-    platform.reset();
     return status;
 }

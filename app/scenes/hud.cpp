@@ -17,6 +17,7 @@
 #include "engine/Localization/Localization.h"
 #include "engine/UI/Canvas.h"
 #include "engine/UI/Graphic.h"
+#include "sdk/Device/Profile.h"
 
 namespace {
 
@@ -80,7 +81,9 @@ private:
 }  // namespace
 
 ENGINE_SCENE(hud, "hud") {
-    Localization::SetLanguage("English");
+    // The device profile's language where the game has it (window tests shoot the display in each).
+    if (!Localization::SetLanguage(Sdk::Device::Profile::SystemLanguage()))
+        Localization::SetLanguage("English");
 
     auto& backdropCanvas = Delvik::Scene::BuildCanvas(scene, "Backdrop", -10);
     auto& backdrop = CreateUIObject("Backdrop", backdropCanvas.sceneObject());

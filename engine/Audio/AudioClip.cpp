@@ -9,6 +9,8 @@
 #include <stb_vorbis.h>
 
 #include <atomic>
+#include <cstring>
+#include <fstream>
 #include <map>
 #include <set>
 
@@ -27,6 +29,48 @@ std::set<std::string, std::less<>>& Reported() {
     return reported;
 }
 
+std::uint32_t Le(const unsigned char* p, int bytes) {
+    std::uint32_t v = 0;
+    for (int i = bytes - 1; i >= 0; --i) v = v << 8 | p[i];
+    return v;
+}
+
+// The length of a plain PCM or float WAV from its chunk headers alone, without reading the samples:
+// negative when the file is anything else (SDL then reads it whole).
+float ReadPcmWavLength(const std::filesystem::path& file) {
+    std::ifstream in(file, std::ios::binary);
+    unsigned char riff[12];
+    if (!in.read(reinterpret_cast<char*>(riff), 12) || std::memcmp(riff, "RIFF", 4) != 0 ||
+        std::memcmp(riff + 8, "WAVE", 4) != 0)
+        return -1.0f;
+    std::uint32_t rate = 0, frameBytes = 0;
+    unsigned char header[8];
+    while (in.read(reinterpret_cast<char*>(header), 8)) {
+        const std::uint32_t size = Le(header + 4, 4);
+        if (std::memcmp(header, "fmt ", 4) == 0) {
+            unsigned char fmt[16];
+            if (size < 16 || !in.read(reinterpret_cast<char*>(fmt), 16)) return -1.0f;
+            const auto tag = Le(fmt, 2);
+            if (tag != 1 && tag != 3) return -1.0f;  // compressed: leave it to SDL
+            rate = Le(fmt + 4, 4);
+            frameBytes = Le(fmt + 2, 2) * (Le(fmt + 14, 2) / 8);
+            in.seekg(size - 16 + (size & 1u), std::ios::cur);
+        } else if (std::memcmp(header, "data", 4) == 0) {
+            if (rate == 0 || frameBytes == 0) return -1.0f;
+            // A data chunk cut short by the end of the file holds what is there.
+            const auto start = in.tellg();
+            in.seekg(0, std::ios::end);
+            const auto available = static_cast<std::uint64_t>(in.tellg() - start);
+            const std::uint64_t bytes = std::min<std::uint64_t>(size, available);
+            return static_cast<float>(static_cast<std::uint32_t>(bytes) / frameBytes) /
+                   static_cast<float>(rate);
+        } else {
+            in.seekg(size + (size & 1u), std::ios::cur);
+        }
+    }
+    return -1.0f;
+}
+
 // Seconds of sound in a file, from its header; negative when it is not a sound we can read.
 float ReadLength(const std::filesystem::path& file) {
     const auto ext = file.extension().string();
@@ -38,6 +82,7 @@ float ReadLength(const std::filesystem::path& file) {
         stb_vorbis_close(v);
         return seconds;
     }
+    if (const float seconds = ReadPcmWavLength(file); seconds >= 0.0f) return seconds;
     SDL_AudioSpec format;
     Uint8* buffer = nullptr;
     Uint32 bytes = 0;

@@ -70,6 +70,7 @@ void Component::DoStart() {
 
 void Component::DoDestroy() {
     if (std::exchange(_destroyed, true)) return;
+    if (_owner) _owner->ComponentsChanged();
     DoDisable();
     StopAllRoutines();
     CancelInvoke();

@@ -43,6 +43,7 @@ void Scene::Destroy(Component& component) {
 void Scene::Unregister(Component& c) {
     auto it = std::find(_all.begin(), _all.end(), &c);
     if (it != _all.end()) *it = nullptr;
+    _componentRevision = ++_revisions;
 }
 
 void Scene::FlushDestroyed() {
@@ -54,9 +55,11 @@ void Scene::FlushDestroyed() {
             if (!c) continue;
             c->DoDestroy();
             Unregister(*c);
-            auto& list = c->_owner->_components;
+            SceneObject* owner = c->_owner;
+            auto& list = owner->_components;
             auto it = std::find_if(list.begin(), list.end(), [c](const auto& p) { return p.get() == c; });
-            if (it != list.end()) list.erase(it);
+            if (it != list.end()) list.erase(it);  // destroys `c`
+            owner->ComponentsChanged();
         }
         auto objects = std::exchange(_pendingObjects, {});
         for (auto& h : objects) {

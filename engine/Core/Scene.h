@@ -3,6 +3,7 @@
 // searches. One scene is active at a time (Scene::Active()); the frame loop drives it.
 #include "engine/Core/SceneObject.h"
 
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -18,6 +19,8 @@ public:
     Scene& operator=(const Scene&) = delete;
 
     static Scene* Active() { return _active; }
+    // Changes whenever a component joins or leaves the scene: what caches a search keeps it.
+    std::uint64_t componentRevision() const { return _componentRevision; }
 
     // A new active object at the root or under `parent`.
     SceneObject& CreateObject(std::string name, SceneObject* parent = nullptr);
@@ -74,7 +77,10 @@ private:
     friend class SceneObject;
     friend class Component;
 
-    void Register(Component& c) { _all.push_back(&c); }
+    void Register(Component& c) {
+        _all.push_back(&c);
+        _componentRevision = ++_revisions;
+    }
     void Unregister(Component& c);
     std::vector<std::unique_ptr<SceneObject>>& SiblingsOf(SceneObject& o);
 
@@ -84,6 +90,8 @@ private:
     // Every live component in creation order; entries are nulled on destruction and compacted at the end
     // of the frame, so the update passes may index it while components come and go.
     std::vector<Component*> _all;
+    std::uint64_t _componentRevision = 0;
+    static inline std::uint64_t _revisions = 0;  // across scenes: a new scene never repeats an old value
     std::vector<Handle<SceneObject>> _pendingObjects;
     std::vector<Handle<Component>> _pendingComponents;
     bool _clearing = false;

@@ -35,7 +35,11 @@ SceneObject::SceneObject(Scene& scene, std::string name)
 SceneObject::~SceneObject() {
     // Children first, then components (in reverse), so that nothing sees a half-destroyed parent.
     _children.clear();
-    while (!_components.empty()) _components.pop_back();
+    while (!_components.empty()) {
+        ComponentsChanged();
+        _components.pop_back();
+        ComponentsChanged();
+    }
 }
 
 bool SceneObject::activeInHierarchy() const {
@@ -106,6 +110,7 @@ void SceneObject::Attach(std::unique_ptr<Component> component) {
     Component& c = *component;
     c._owner = this;
     _components.push_back(std::move(component));
+    ComponentsChanged();
     _scene.Register(c);
     if (activeInHierarchy()) {
         c.DoAwake();

@@ -5,9 +5,11 @@
 #include "engine/Core/Handle.h"
 #include "engine/Core/Transform.h"
 
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <string_view>
+#include <typeinfo>
 #include <vector>
 
 namespace Engine {
@@ -71,19 +73,36 @@ public:
     }
     template <typename T>
     T* GetComponent() const {
-        for (const auto& c : _components) {
-            if (c->_destroyed) continue;
-            if (auto* t = dynamic_cast<T*>(c.get())) return t;
-        }
-        return nullptr;
+        const auto& m = Matching<T>();
+        return static_cast<T*>(m.first);
     }
     template <typename T>
     std::vector<T*> GetComponents() const {
         std::vector<T*> out;
-        for (const auto& c : _components) {
-            if (auto* t = dynamic_cast<T*>(c.get()); t && !c->_destroyed) out.push_back(t);
-        }
+        ForEachComponent<T>([&out](T& t) { out.push_back(&t); });
         return out;
+    }
+    // GetComponents without the list: `f(T&)` for each match, in add order.
+    template <typename T, typename F>
+    void ForEachComponent(F&& f) const {
+        if (_components.size() > 64) {
+            for (std::size_t i = 0; i < _components.size(); ++i) {
+                if (_components[i]->_destroyed) continue;
+                if (auto* t = dynamic_cast<T*>(_components[i].get())) f(*t);
+            }
+            return;
+        }
+        const auto& m = Matching<T>();
+        if (!m.mask) return;
+        if (m.mask == (m.mask & -m.mask)) {  // one match: the cached pointer
+            f(*static_cast<T*>(m.first));
+            return;
+        }
+        const std::uint64_t mask = m.mask;  // `f` may add components and so refill the cache
+        for (std::size_t i = 0; i < _components.size(); ++i) {
+            if (!(mask >> i & 1u) || _components[i]->_destroyed) continue;
+            if (auto* t = dynamic_cast<T*>(_components[i].get())) f(*t);
+        }
     }
     // On this object or its descendants (pre-order); inactive ones only when asked.
     template <typename T>
@@ -117,6 +136,33 @@ private:
     friend class Scene;
     friend class Component;
 
+    // Which components are a T, found once by dynamic_cast and kept by the type's identity until the
+    // component list changes: UI and game code look components up every frame.
+    struct TypeMatch {
+        const std::type_info* type = nullptr;
+        std::uint64_t mask = 0;  // bit i: component i matches
+        void* first = nullptr;   // the first match, as a T*
+    };
+    template <typename T>
+    const TypeMatch& Matching() const {
+        const std::type_info* type = &typeid(T);
+        for (const auto& m : _typeMatches) {
+            if (m.type == type) return m;
+        }
+        TypeMatch m{type, 0, nullptr};
+        for (std::size_t i = 0; i < _components.size(); ++i) {
+            if (_components[i]->_destroyed) continue;
+            if (auto* t = dynamic_cast<T*>(_components[i].get())) {
+                if (!m.first) m.first = t;
+                if (i < 64) m.mask |= std::uint64_t{1} << i;
+            }
+        }
+        // Past 64 components the mask cannot say: answered, not kept.
+        if (_components.size() > 64) return _scratchMatch = m;
+        return _typeMatches.emplace_back(m);
+    }
+    void ComponentsChanged() { _typeMatches.clear(); }
+
     void Attach(std::unique_ptr<Component> component);
     void ActivateTree();    // after this object became active in the hierarchy
     void DeactivateTree();  // after it stopped being so
@@ -135,6 +181,8 @@ private:
     Transform _transform;
     std::vector<std::unique_ptr<SceneObject>> _children;
     std::vector<std::unique_ptr<Component>> _components;
+    mutable std::vector<TypeMatch> _typeMatches;
+    mutable TypeMatch _scratchMatch;
 };
 
 }  // namespace Engine

@@ -100,6 +100,7 @@ namespace {
 
 struct SchedulerState {
     std::vector<std::shared_ptr<detail::WaitEntry>> entries;
+    std::vector<std::shared_ptr<detail::WaitEntry>> spare;  // the last tick's snapshot, for its capacity
     std::uint64_t tick = 1;
 };
 SchedulerState& State() {
@@ -152,7 +153,8 @@ void Scheduler::Tick() {
     auto& s = State();
     const std::uint64_t thisTick = s.tick++;
     // Waits queued during this tick (by the coroutines it resumes) wait for the next one.
-    auto snapshot = s.entries;
+    auto snapshot = std::move(s.spare);
+    snapshot.assign(s.entries.begin(), s.entries.end());
     for (auto& e : snapshot) {
         if (e->finished || e->queuedAtTick > thisTick) continue;
         using K = detail::WaitEntry::Kind;
@@ -175,6 +177,8 @@ void Scheduler::Tick() {
         e->finished = true;
         e->Resume();
     }
+    snapshot.clear();
+    s.spare = std::move(snapshot);
     std::erase_if(s.entries, [](const auto& e) { return e->finished; });
 }
 

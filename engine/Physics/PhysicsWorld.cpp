@@ -41,6 +41,8 @@ PhysicsWorld::PhysicsWorld()
       _world(std::make_unique<btDiscreteDynamicsWorld>(_dispatcher.get(), _broadphase.get(), _solver.get(),
                                                        _config.get())) {
     _world->setGravity(btVector3(0.0f, -9.81f, 0.0f));
+    // Static bounds are refreshed when a static collider moves (RefreshStatic), not on every step.
+    _world->setForceUpdateAllAabbs(false);
 }
 
 void PhysicsWorld::EnsureHooked() {
@@ -79,6 +81,8 @@ void PhysicsWorld::AddStatic(BoxCollider& c) {
     n.position = c.transform().position();
     n.rotation = rot;
     n.scale = c.transform().lossyScale();
+    // Asleep, a static object is left out of the step's bounds update; bodies still collide with it.
+    n.object->setActivationState(ISLAND_SLEEPING);
     _world->addCollisionObject(n.object.get(), StaticGroup, DynamicGroup | QueryGroup);
     n.slot = static_cast<std::ptrdiff_t>(_statics.size());
     _statics.push_back(&c);

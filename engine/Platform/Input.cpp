@@ -11,7 +11,7 @@ namespace {
 constexpr int ButtonCount = 5;
 
 struct InputEvent {
-    enum class Kind { Move, Button, Touch } kind;
+    enum class Kind { Move, Button, Touch, Wheel } kind;
     int id;  // button or finger
     bool down;
     TouchPhase phase;
@@ -21,6 +21,7 @@ struct InputEvent {
 struct State {
     std::array<bool, ButtonCount> held{}, down{}, up{};
     glm::vec2 mouse{0.0f};
+    float wheel = 0.0f;  // this frame's notches, up positive
     std::vector<Touch> touches;
     std::vector<InputEvent> queue;
     Input::PointerOverUiTest overUi;
@@ -89,6 +90,12 @@ void Input::QueueMouseButton(int button, bool down, glm::vec2 p) {
 void Input::QueueTouch(int finger, TouchPhase phase, glm::vec2 p) {
     Queue({InputEvent::Kind::Touch, finger, false, phase, p});
 }
+void Input::QueueMouseWheel(float notches) {
+    Queue({InputEvent::Kind::Wheel, 0, false, TouchPhase::Moved, glm::vec2(0.0f, notches)});
+}
+float Input::mouseWheel() {
+    return S().wheel;
+}
 void Input::QueueClick(glm::vec2 p, int button) {
     QueueMouseButton(button, true, p);
     QueueMouseButton(button, false, p);
@@ -98,6 +105,7 @@ void Input::BeginFrame() {
     auto& s = S();
     s.down.fill(false);
     s.up.fill(false);
+    s.wheel = 0.0f;
     // Ended touches go; the rest stand still until an event moves them.
     std::erase_if(s.touches, [](const Touch& t) {
         return t.phase == TouchPhase::Ended || t.phase == TouchPhase::Canceled;
@@ -108,6 +116,9 @@ void Input::BeginFrame() {
         switch (e.kind) {
             case InputEvent::Kind::Move:
                 s.mouse = e.position;
+                break;
+            case InputEvent::Kind::Wheel:
+                s.wheel += e.position.y;
                 break;
             case InputEvent::Kind::Button:
                 s.mouse = e.position;

@@ -42,6 +42,9 @@ public:
     static void QueueMouseMove(glm::vec2 position);
     static void QueueMouseButton(int button, bool down, glm::vec2 position);
     static void QueueTouch(int fingerId, TouchPhase phase, glm::vec2 position);
+    // Mouse wheel notches (up positive), summed over this frame's events.
+    static void QueueMouseWheel(float notches);
+    static float mouseWheel();
     // Test shorthand: a click (down and up) at a point, seen in the next frame.
     static void QueueClick(glm::vec2 position, int button = 0);
 

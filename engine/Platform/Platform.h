@@ -12,6 +12,9 @@ public:
     virtual ~Platform() = default;
     // Applies the events that arrived since the last call.
     virtual void PollEvents(Runtime& runtime) = 0;
+    // True when the device is minimised or hidden and the loop should skip the frame; may block up to
+    // `timeoutMs` waiting for it to come back.
+    virtual bool WaitWhileMinimized(int timeoutMs) = 0;
     // Shows the frame just drawn.
     virtual void Present() = 0;
 };
@@ -19,6 +22,7 @@ public:
 class NullPlatform final : public Platform {
 public:
     void PollEvents(Runtime&) override {}
+    bool WaitWhileMinimized(int) override { return false; }
     void Present() override {}
 };
 

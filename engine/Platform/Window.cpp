@@ -8,6 +8,9 @@
 #include <SDL.h>
 #include <epoxy/gl.h>
 
+#include <algorithm>
+#include <string_view>
+
 namespace Engine {
 
 std::unique_ptr<Window> Window::Open(const Options& o) {
@@ -24,8 +27,9 @@ std::unique_ptr<Window> Window::Open(const Options& o) {
     Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_ALLOW_HIGHDPI;
     if (o.resizable) flags |= SDL_WINDOW_RESIZABLE;
     std::unique_ptr<Window> w(new Window());
-    w->_window = SDL_CreateWindow(o.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, o.width,
-                                  o.height, flags);
+    Screen::SetMaxAspect(o.maxAspect);
+    const auto placed = FitToDisplay({o.width, o.height});
+    w->_window = SDL_CreateWindow(o.title.c_str(), placed.x, placed.y, placed.w, placed.h, flags);
     if (!w->_window) {
         Log::Error("Could not open the window: {}", SDL_GetError());
         return nullptr;
@@ -63,9 +67,35 @@ glm::ivec2 Window::windowSize() const {
     return {w, h};
 }
 
+SDL_Rect Window::FitToDisplay(glm::ivec2 wanted) {
+    SDL_Rect usable{0, 0, 0, 0};
+    // An offscreen surface has no screen to stay on: it keeps the size asked for.
+    const char* driver = SDL_GetCurrentVideoDriver();
+    const bool offscreen = driver && std::string_view(driver) == "offscreen";
+    if (offscreen || SDL_GetDisplayUsableBounds(0, &usable) != 0 || usable.w <= 0 || usable.h <= 0)
+        return {static_cast<int>(SDL_WINDOWPOS_CENTERED), static_cast<int>(SDL_WINDOWPOS_CENTERED), wanted.x,
+                wanted.y};
+    // Room for the title bar and the frame, which the usable bounds do not count.
+    constexpr int margin = 48;
+    const int roomW = std::max(1, usable.w - margin), roomH = std::max(1, usable.h - 2 * margin);
+    const float k = std::min({1.0f, static_cast<float>(roomW) / static_cast<float>(wanted.x),
+                              static_cast<float>(roomH) / static_cast<float>(wanted.y)});
+    const int w = std::max(1, static_cast<int>(static_cast<float>(wanted.x) * k));
+    const int h = std::max(1, static_cast<int>(static_cast<float>(wanted.y) * k));
+    if (k < 1.0f)
+        Log::Info("The display's usable area is {}x{}: the window opens at {}x{}", usable.w, usable.h, w, h);
+    return {usable.x + (usable.w - w) / 2, usable.y + (usable.h - h) / 2, w, h};
+}
+
+bool Window::WaitWhileMinimized(int timeoutMs) {
+    if (!_minimized && !_hidden) return false;
+    SDL_WaitEventTimeout(nullptr, timeoutMs);
+    return true;
+}
+
 void Window::UpdateScreen() {
     const auto size = drawableSize();
-    Screen::SetSize(size.x, size.y);
+    Screen::SetDrawableSize(size.x, size.y);
     float ddpi = 0.0f;
     const int display = SDL_GetWindowDisplayIndex(_window);
     if (display >= 0 && SDL_GetDisplayDPI(display, &ddpi, nullptr, nullptr) == 0) Screen::SetDpi(ddpi);
@@ -76,9 +106,9 @@ glm::vec2 Window::ToPixels(int x, int y) const {
     const auto px = drawableSize();
     const float sx = win.x > 0 ? static_cast<float>(px.x) / win.x : 1.0f;
     const float sy = win.y > 0 ? static_cast<float>(px.y) / win.y : 1.0f;
-    // The centre of the pixel under the pointer, counted from the bottom row.
-    return {(static_cast<float>(x) + 0.5f) * sx,
-            static_cast<float>(px.y) - (static_cast<float>(y) + 0.5f) * sy};
+    // The centre of the pixel under the pointer, counted from the game area's bottom-left corner.
+    return {(static_cast<float>(x) + 0.5f) * sx - static_cast<float>(Screen::x()),
+            static_cast<float>(px.y) - (static_cast<float>(y) + 0.5f) * sy - static_cast<float>(Screen::y())};
 }
 
 void Window::UpdatePause(Runtime& runtime) {
@@ -144,12 +174,19 @@ void Window::PollEvents(Runtime& runtime) {
                                             ToPixels(e.button.x, e.button.y));
                 break;
             }
+            case SDL_MOUSEWHEEL: {
+                const float notches =
+                    e.wheel.preciseY != 0.0f ? e.wheel.preciseY : static_cast<float>(e.wheel.y);
+                Input::QueueMouseWheel(e.wheel.direction == SDL_MOUSEWHEEL_FLIPPED ? -notches : notches);
+                break;
+            }
             case SDL_FINGERDOWN:
             case SDL_FINGERMOTION:
             case SDL_FINGERUP: {
                 const auto px = drawableSize();
-                const glm::vec2 p{e.tfinger.x * static_cast<float>(px.x),
-                                  (1.0f - e.tfinger.y) * static_cast<float>(px.y)};
+                const glm::vec2 p{
+                    e.tfinger.x * static_cast<float>(px.x) - static_cast<float>(Screen::x()),
+                    (1.0f - e.tfinger.y) * static_cast<float>(px.y) - static_cast<float>(Screen::y())};
                 const TouchPhase phase = e.type == SDL_FINGERDOWN ? TouchPhase::Began
                                          : e.type == SDL_FINGERUP ? TouchPhase::Ended
                                                                   : TouchPhase::Moved;

@@ -11,6 +11,7 @@
 #include <string>
 
 struct SDL_Window;
+struct SDL_Rect;
 
 namespace Engine {
 
@@ -22,6 +23,8 @@ public:
         int height = 960;
         bool resizable = true;
         bool vsync = true;
+        // The widest game area (width over height); a wider window shows it centred. 0: any.
+        float maxAspect = 9.0f / 16.0f;
     };
 
     // Nullptr, with an error line, when SDL or the GL context cannot be set up.
@@ -31,6 +34,9 @@ public:
     Window& operator=(const Window&) = delete;
 
     void PollEvents(Runtime& runtime) override;
+    // While minimised or hidden, waits up to `timeoutMs` for the next window event and answers true:
+    // the loop then skips the frame instead of spinning.
+    bool WaitWhileMinimized(int timeoutMs) override;
     void Present() override;
 
     glm::ivec2 drawableSize() const;
@@ -40,6 +46,9 @@ public:
 
 private:
     Window() = default;
+    // The window's place and size: `wanted`, or the largest of its shape that fits the display's usable
+    // area with a margin, centred.
+    static SDL_Rect FitToDisplay(glm::ivec2 wanted);
     void UpdatePause(Runtime& runtime);
     void UpdateScreen();
     glm::vec2 ToPixels(int x, int y) const;  // window points, top-left origin -> pixels, bottom-left

@@ -1,4 +1,5 @@
 #include "engine/Render/GlBackend.h"
+#include "engine/Platform/Screen.h"
 #include "engine/Render/GlProgram.h"
 
 #include "engine/Core/Log.h"
@@ -82,10 +83,12 @@ void GlBackend::BeginFrame(int width, int height, const glm::vec4& clear) {
     _height = height;
     ++_frame;
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
-    glViewport(0, 0, width, height);
+    // The background fills the whole surface, beside the game area too.
+    glViewport(0, 0, Screen::drawableWidth(), Screen::drawableHeight());
     glDepthMask(GL_TRUE);
     glClearColor(clear.r, clear.g, clear.b, clear.a);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    glViewport(Screen::x(), Screen::y(), width, height);
 }
 
 void GlBackend::SetView(const ViewData& view, const LightData& light) {
@@ -239,8 +242,8 @@ void GlBackend::FreeUnused() {
 
 bool GlBackend::ReadPixels(int& width, int& height, std::vector<std::uint8_t>& rgba) {
     if (_width <= 0 || _height <= 0) return false;
-    width = _width;
-    height = _height;
+    width = Screen::drawableWidth();
+    height = Screen::drawableHeight();
     rgba.assign(static_cast<std::size_t>(width) * height * 4, 0);
     glFinish();
     glBindFramebuffer(GL_READ_FRAMEBUFFER, 0);

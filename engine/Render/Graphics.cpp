@@ -24,11 +24,19 @@ struct QueuedDraw {
     bool colored;
 };
 
+// Renderers that share a mesh, a sub-mesh and a material, gathered for one instanced draw.
+struct RendererGroup {
+    std::shared_ptr<const Mesh> mesh;
+    int subMesh = 0;
+    std::shared_ptr<const Material> material;
+    std::vector<glm::mat4> matrices;
+};
+
 struct PassEntry {
     std::uint64_t id;
     int order;
     std::string name;
-    RenderPipeline::Pass run;
+    std::shared_ptr<const RenderPipeline::Pass> run;  // shared: the pass may remove itself while it runs
 };
 
 struct State {
@@ -36,7 +44,9 @@ struct State {
     std::vector<QueuedDraw> queue;
     std::vector<glm::mat4> matrices;
     std::vector<glm::vec4> colors;
-    std::vector<PassEntry> passes;  // sorted by order, stable
+    std::vector<PassEntry> passes;       // sorted by order, stable
+    std::vector<std::uint64_t> passIds;  // the frame's snapshot, kept for its capacity
+    std::vector<RendererGroup> groups;   // kept, with their matrix lists, for their capacity
     std::uint64_t nextPassId = 1;
     LightData light;
     std::set<std::uint64_t> warnedMaterials;
@@ -52,14 +62,40 @@ void DrawScene(const RenderContext& ctx) {
     auto& s = S();
     if (!ctx.camera) return;
     ctx.backend.SetView(ctx.camera->viewData(), s.light);
+    // One draw per distinct (mesh, sub-mesh, material), in the order each first appears.
+    std::size_t used = 0;
     for (MeshRenderer* r : MeshRenderer::Enabled()) {
         auto* filter = r->sceneObject().GetComponent<MeshFilter>();
         const auto& material = r->sharedMaterial();
         if (!filter || !filter->sharedMesh || !material) continue;
         const glm::mat4 m = r->transform().LocalToWorldMatrix();
         for (std::size_t i = 0; i < filter->sharedMesh->subMeshCount(); ++i) {
-            ctx.backend.DrawMeshInstanced(filter->sharedMesh, static_cast<int>(i), material, {&m, 1}, {});
+            const int subMesh = static_cast<int>(i);
+            auto* group = static_cast<RendererGroup*>(nullptr);
+            for (std::size_t g = 0; g < used; ++g) {
+                auto& candidate = s.groups[g];
+                if (candidate.mesh == filter->sharedMesh && candidate.subMesh == subMesh &&
+                    candidate.material == material) {
+                    group = &candidate;
+                    break;
+                }
+            }
+            if (!group) {
+                if (used == s.groups.size()) s.groups.emplace_back();
+                group = &s.groups[used++];
+                group->mesh = filter->sharedMesh;
+                group->subMesh = subMesh;
+                group->material = material;
+                group->matrices.clear();
+            }
+            group->matrices.push_back(m);
         }
+    }
+    for (std::size_t g = 0; g < used; ++g) {
+        auto& group = s.groups[g];
+        ctx.backend.DrawMeshInstanced(group.mesh, group.subMesh, group.material, group.matrices, {});
+        group.mesh.reset();  // holds nothing past the frame
+        group.material.reset();
     }
     for (const auto& d : s.queue) {
         std::span<const glm::mat4> m(s.matrices.data() + d.first, d.count);
@@ -96,7 +132,8 @@ RenderPipeline::PassHandle RenderPipeline::AddPass(int order, std::string name, 
     const auto id = s.nextPassId++;
     auto at = std::upper_bound(s.passes.begin(), s.passes.end(), order,
                                [](int o, const PassEntry& p) { return o < p.order; });
-    s.passes.insert(at, PassEntry{id, order, std::move(name), std::move(pass)});
+    s.passes.insert(at, PassEntry{id, order, std::move(name),
+                                  std::make_shared<const RenderPipeline::Pass>(std::move(pass))});
     Graphics::EnsureHooked();
     return PassHandle(id);
 }
@@ -167,19 +204,22 @@ void Graphics::RenderFrame() {
     backend.BeginFrame(Screen::width(), Screen::height(), clear);
     RenderContext ctx{Screen::width(), Screen::height(), backend, camera, backend.usesOpenGl()};
     // A pass may add or remove passes: walk a snapshot of the ids.
-    std::vector<std::uint64_t> ids;
-    ids.reserve(s.passes.size());
+    auto& ids = s.passIds;
+    ids.clear();
     for (const auto& p : s.passes) ids.push_back(p.id);
-    for (auto id : ids) {
+    for (std::size_t i = 0; i < ids.size(); ++i) {
+        const auto id = ids[i];
         auto it =
             std::find_if(s.passes.begin(), s.passes.end(), [id](const PassEntry& p) { return p.id == id; });
         if (it == s.passes.end()) continue;
-        auto run = it->run;  // the pass may remove itself while it runs
-        const std::string name = it->name;
+        const auto run = it->run;
         try {
-            run(ctx);
+            (*run)(ctx);
         } catch (...) {
-            Log::Unhandled(fmt::format("render pass '{}'", name), std::current_exception());
+            it = std::find_if(s.passes.begin(), s.passes.end(),
+                              [id](const PassEntry& p) { return p.id == id; });
+            Log::Unhandled(fmt::format("render pass '{}'", it != s.passes.end() ? it->name : "(removed)"),
+                           std::current_exception());
         }
     }
     backend.EndFrame();

@@ -72,12 +72,14 @@ float Canvas::ScreenDpi() {
     return UISystem::ScreenDpi();
 }
 
-std::vector<Canvas*> Canvas::ActiveCanvases() {
-    std::vector<Canvas*> out;
+const std::vector<Canvas*>& Canvas::ActiveCanvases() {
+    static std::vector<Canvas*> out;  // kept: asked several times a frame
+    out.clear();
     for (const auto& h : Live()) {
         if (h && h->isActiveAndEnabled()) out.push_back(h.Get());
     }
-    std::stable_sort(out.begin(), out.end(), [](const Canvas* a, const Canvas* b) {
+    // Creation order breaks ties, so a plain sort is stable here (and needs no buffer).
+    std::sort(out.begin(), out.end(), [](const Canvas* a, const Canvas* b) {
         if (a->sortingOrder != b->sortingOrder) return a->sortingOrder < b->sortingOrder;
         return a->_order < b->_order;
     });
@@ -128,27 +130,29 @@ void CanvasGroup::SetAlpha(float a) {
 float CanvasGroup::AlphaFor(const SceneObject& object) {
     float a = 1.0f;
     for (const SceneObject* o = &object; o; o = o->parent()) {
-        for (auto* g : o->GetComponents<CanvasGroup>()) {
-            if (g->enabled()) a *= g->alpha();
-        }
+        o->ForEachComponent<CanvasGroup>([&a](CanvasGroup& g) {
+            if (g.enabled()) a *= g.alpha();
+        });
     }
     return a;
 }
 
 bool CanvasGroup::InteractableFor(const SceneObject& object) {
     for (const SceneObject* o = &object; o; o = o->parent()) {
-        for (auto* g : o->GetComponents<CanvasGroup>()) {
-            if (g->enabled() && !g->interactable) return false;
-        }
+        bool blocked = false;
+        o->ForEachComponent<CanvasGroup>(
+            [&blocked](CanvasGroup& g) { blocked |= g.enabled() && !g.interactable; });
+        if (blocked) return false;
     }
     return true;
 }
 
 bool CanvasGroup::BlocksRaycastsFor(const SceneObject& object) {
     for (const SceneObject* o = &object; o; o = o->parent()) {
-        for (auto* g : o->GetComponents<CanvasGroup>()) {
-            if (g->enabled() && !g->blocksRaycasts) return false;
-        }
+        bool passes = false;
+        o->ForEachComponent<CanvasGroup>(
+            [&passes](CanvasGroup& g) { passes |= g.enabled() && !g.blocksRaycasts; });
+        if (passes) return false;
     }
     return true;
 }

@@ -33,8 +33,8 @@ public:
     static glm::vec2 ScreenSize();
     static float ScreenDpi();
 
-    // Every active canvas in drawing order.
-    static std::vector<Canvas*> ActiveCanvases();
+    // Every active canvas in drawing order; valid until the next call.
+    static const std::vector<Canvas*>& ActiveCanvases();
     // Brings the root rectangle in line with the screen and the scaler; the UI system calls it each
     // frame, and it is cheap to call again.
     void Refresh();

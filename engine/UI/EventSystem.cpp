@@ -1,6 +1,7 @@
 #include "engine/UI/EventSystem.h"
 
 #include "engine/Core/Log.h"
+#include "engine/Core/Time.h"
 #include "engine/Platform/Input.h"
 #include "engine/UI/Canvas.h"
 #include "engine/UI/Graphic.h"
@@ -16,11 +17,21 @@ namespace {
 struct PointerState {
     PointerEventData data;
     bool down = false;
+    // Whether the current press began over the interface, kept until the end of its release frame: a
+    // click that closes its dialog must not leave the press to whatever lies under it.
+    bool pressOverUi = false;
+    std::int64_t releaseFrame = -1;
 };
 
 std::map<int, PointerState>& States() {
     static std::map<int, PointerState> states;
     return states;
+}
+
+bool PressBeganOverUi(int pointerId) {
+    const auto it = States().find(pointerId);
+    if (it == States().end() || !it->second.pressOverUi) return false;
+    return it->second.down || it->second.releaseFrame == Time::frameCount();
 }
 
 Handle<SceneObject>& Selected() {
@@ -30,20 +41,20 @@ Handle<SceneObject>& Selected() {
 
 void Visit(SceneObject& o, bool passThrough, glm::vec2 p, Graphic*& best) {
     if (!o.activeSelf() || o.IsDestroyPending()) return;
-    for (auto* g : o.GetComponents<CanvasGroup>()) {
-        if (g->enabled() && !g->blocksRaycasts) passThrough = true;
-    }
+    o.ForEachComponent<CanvasGroup>([&passThrough](CanvasGroup& g) {
+        if (g.enabled() && !g.blocksRaycasts) passThrough = true;
+    });
     if (auto* mask = o.GetComponent<Mask>(); mask && mask->enabled() && !mask->Contains(p)) return;
     if (!passThrough) {
-        for (auto* g : o.GetComponents<Graphic>()) {
-            if (g->enabled() && g->raycastTarget) {
+        o.ForEachComponent<Graphic>([&](Graphic& g) {
+            if (g.enabled() && g.raycastTarget) {
                 glm::vec2 local;
-                if (g->rectTransform().ScreenToLocal(p, local) && g->rectTransform().rect().Contains(local) &&
-                    g->HitsLocalPoint(local)) {
-                    best = g;
+                if (g.rectTransform().ScreenToLocal(p, local) && g.rectTransform().rect().Contains(local) &&
+                    g.HitsLocalPoint(local)) {
+                    best = &g;
                 }
             }
-        }
+        });
     }
     for (std::size_t i = 0; i < o.childCount(); ++i) Visit(o.child(i), passThrough, p, best);
 }
@@ -95,6 +106,7 @@ Graphic* EventSystem::Raycast(glm::vec2 screen) {
 }
 
 bool EventSystem::IsPointerOverUI(int pointerId) {
+    if (PressBeganOverUi(pointerId)) return true;
     if (pointerId == Input::MousePointerId) return Raycast(Input::mousePosition()) != nullptr;
     for (int i = 0; i < Input::touchCount(); ++i) {
         const auto t = Input::GetTouch(i);
@@ -122,6 +134,7 @@ void EventSystem::ProcessPointer(int pointerId, glm::vec2 position, bool pressed
         e.eligibleForClick = true;
         e.dragging = false;
         e.rawPointerPress = go;
+        st.pressOverUi = hit != nullptr;
         SceneObject* target = FindHandler<IPointerDownHandler>(go);
         if (target)
             Execute<IPointerDownHandler>(target, [&e](IPointerDownHandler& h) { h.OnPointerDown(e); });
@@ -164,6 +177,7 @@ void EventSystem::ProcessPointer(int pointerId, glm::vec2 position, bool pressed
         e.dragging = false;
         e.eligibleForClick = false;
         st.down = false;
+        st.releaseFrame = Time::frameCount();
     }
 }
 
@@ -179,6 +193,11 @@ void EventSystem::ProcessInput() {
     }
     ProcessPointer(Input::MousePointerId, Input::mousePosition(), Input::GetMouseButtonDown(0),
                    Input::GetMouseButtonUp(0));
+    if (const float wheel = Input::mouseWheel(); wheel != 0.0f) {
+        Graphic* hit = Raycast(Input::mousePosition());
+        Execute<IScrollHandler>(FindHandler<IScrollHandler>(hit ? &hit->sceneObject() : nullptr),
+                                [wheel](IScrollHandler& h) { h.OnScroll(wheel); });
+    }
 }
 
 SceneObject* EventSystem::selected() {

@@ -21,6 +21,18 @@ std::vector<Queued>& Queue() {
     return q;
 }
 
+// The scene's clients, searched again only when its components change.
+struct Clients {
+    const Scene* scene = nullptr;
+    std::uint64_t revision = 0;
+    std::vector<std::pair<Handle<Component>, ImmediateGuiClient*>> list;
+};
+
+Clients& Known() {
+    static Clients clients;
+    return clients;
+}
+
 }  // namespace
 
 void ImmediateGui::Label(const Rect& topLeftRect, std::string text, const GuiStyle& style) {
@@ -31,8 +43,17 @@ void ImmediateGui::RunClients() {
     Queue().clear();
     auto* scene = Scene::Active();
     if (!scene) return;
-    for (auto* client : scene->FindObjectsOfType<ImmediateGuiClient>()) {
-        auto* c = dynamic_cast<Component*>(client);
+    auto& known = Known();
+    if (known.scene != scene || known.revision != scene->componentRevision()) {
+        known.scene = scene;
+        known.revision = scene->componentRevision();
+        known.list.clear();
+        for (auto* client : scene->FindObjectsOfType<ImmediateGuiClient>(true)) {
+            if (auto* c = dynamic_cast<Component*>(client)) known.list.emplace_back(c, client);
+        }
+    }
+    for (const auto& [handle, client] : known.list) {
+        auto* c = handle.Get();
         if (!c || !c->isActiveAndEnabled()) continue;
         try {
             client->OnGUI();
@@ -67,6 +88,12 @@ void ImmediateGui::Emit(QuadSink& sink, float screenHeight) {
 
 std::size_t ImmediateGui::queuedCount() {
     return Queue().size();
+}
+
+std::vector<std::string> ImmediateGui::queuedTexts() {
+    std::vector<std::string> texts;
+    for (const auto& q : Queue()) texts.push_back(q.text);
+    return texts;
 }
 
 }  // namespace Engine

@@ -69,6 +69,12 @@ void ScrollRect::OnDrag(PointerEventData& e) {
     if (dt > 0.0f) _velocity = _velocity * 0.5f + (d / dt) * 0.5f;
 }
 
+void ScrollRect::OnScroll(float notches) {
+    if (!content || _dragging) return;
+    _velocity = 0.0f;
+    SetOffset(Offset() - notches * wheelStep);
+}
+
 void ScrollRect::OnEndDrag(PointerEventData&) {
     _dragging = false;
 }

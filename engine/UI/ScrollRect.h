@@ -14,7 +14,8 @@ class ScrollRect : public Component,
                    public IBeginDragHandler,
                    public IDragHandler,
                    public IEndDragHandler,
-                   public IPointerDownHandler {
+                   public IPointerDownHandler,
+                   public IScrollHandler {
 public:
     Handle<RectTransform> content;
     Handle<RectTransform> viewport;
@@ -26,7 +27,11 @@ public:
     void SetVerticalNormalizedPosition(float v);
     float velocity() const { return _velocity; }
 
+    float wheelStep = 120.0f;  // content units per wheel notch
+
     void OnPointerDown(PointerEventData& e) override;
+    // The wheel up shows what is above.
+    void OnScroll(float notches) override;
     void OnBeginDrag(PointerEventData& e) override;
     void OnDrag(PointerEventData& e) override;
     void OnEndDrag(PointerEventData& e) override;

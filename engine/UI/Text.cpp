@@ -62,6 +62,14 @@ void Text::SetFont(std::shared_ptr<Font> regular, std::shared_ptr<Font> bold) {
     Changed();
 }
 
+void Text::SetBestFit(float minSize) {
+    const bool on = minSize > 0.0f;
+    if (on == _style.bestFit && minSize == _style.minFontSize) return;
+    _style.bestFit = on;
+    _style.minFontSize = on ? minSize : 0.0f;
+    _layoutValid = false;
+}
+
 TextStyle Text::StyleNow() const {
     TextStyle s = _style;
     s.color = glm::vec4(1.0f);  // colours multiply in at draw time, so a colour change needs no layout
@@ -86,6 +94,7 @@ float Text::preferredWidth() const {
     if (!_preferredValid) {
         auto s = StyleNow();
         s.wrap = false;
+        s.bestFit = false;
         _preferredWidth = LayoutText(_text, s, Rect{0, 0, 0, 0}).width;
         _preferredValid = true;
     }
@@ -95,7 +104,9 @@ float Text::preferredWidth() const {
 float Text::preferredHeight() const {
     const float width = _style.wrap ? rectTransform().rect().width : 0.0f;
     if (_preferredHeightFor != width) {
-        _preferredHeight = LayoutText(_text, StyleNow(), Rect{0, 0, width, 0}).height;
+        auto s = StyleNow();
+        s.bestFit = false;
+        _preferredHeight = LayoutText(_text, s, Rect{0, 0, width, 0}).height;
         _preferredHeightFor = width;
     }
     return std::ceil(_preferredHeight);

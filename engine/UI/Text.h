@@ -30,6 +30,11 @@ public:
     float lineSpacing() const { return _style.lineSpacing; }
     void SetLineSpacing(float s);
     void SetFont(std::shared_ptr<Font> regular, std::shared_ptr<Font> bold = nullptr);
+    // Best fit: shrinks the text down to `minSize` to fit the rectangle, then cuts it with an ellipsis
+    // (0: off). The preferred size stays that of the size set, so a layout can give room back.
+    bool bestFit() const { return _style.bestFit; }
+    float minFontSize() const { return _style.minFontSize; }
+    void SetBestFit(float minSize);
 
     // Outline of `outlineWidth` canvas units (0: none) and a shadow offset (zero: none).
     glm::vec4 outlineColor{0.0f, 0.0f, 0.0f, 1.0f};
@@ -39,6 +44,8 @@ public:
 
     // The text as laid out in the current rectangle.
     const TextLayoutResult& layout();
+    // Whether the whole text is inside the rectangle as laid out now.
+    bool fits() { return layout().fits; }
 
     float preferredWidth() const override;
     float preferredHeight() const override;

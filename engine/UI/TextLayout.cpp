@@ -118,10 +118,10 @@ std::vector<StyledChar> ParseRichText(std::string_view text, const TextStyle& st
     return out;
 }
 
-TextLayoutResult LayoutText(std::string_view text, const TextStyle& style, const Rect& rect) {
+namespace {
+
+TextLayoutResult LayoutChars(const std::vector<StyledChar>& chars, const TextStyle& style, const Rect& rect) {
     TextLayoutResult result;
-    if (!style.font) return result;
-    const auto chars = ParseRichText(text, style);
     Font* regular = style.font.get();
     Font* bold = style.boldFont ? style.boldFont.get() : regular;
     auto fontOf = [&](const StyledChar& c) { return c.bold ? bold : regular; };
@@ -214,7 +214,64 @@ TextLayoutResult LayoutText(std::string_view text, const TextStyle& style, const
         }
         top -= lineHeights[li];
     }
+    result.fits = (rect.width <= 0.0f || result.width <= rect.width + 0.01f) &&
+                  (!wrap || rect.height <= 0.0f || result.height <= rect.height + 0.01f);
     return result;
+}
+
+std::vector<StyledChar> Scaled(const std::vector<StyledChar>& chars, float k) {
+    auto out = chars;
+    for (auto& c : out) c.size *= k;
+    return out;
+}
+
+// Cuts the text from its end until it fits with an ellipsis after it.
+TextLayoutResult Ellipsised(std::vector<StyledChar> chars, const TextStyle& style, const Rect& rect) {
+    while (!chars.empty()) {
+        chars.pop_back();
+        while (!chars.empty() && (IsSpace(chars.back().codepoint) || chars.back().codepoint == '\n'))
+            chars.pop_back();
+        auto cut = chars;
+        StyledChar dots = chars.empty() ? StyledChar{0, style.bold, style.fontSize} : chars.back();
+        dots.codepoint = 0x2026;
+        cut.push_back(dots);
+        auto result = LayoutChars(cut, style, rect);
+        if (result.fits) return result;
+    }
+    return LayoutChars(chars, style, rect);
+}
+
+}  // namespace
+
+TextLayoutResult LayoutText(std::string_view text, const TextStyle& style, const Rect& rect) {
+    if (!style.font) return {};
+    const auto chars = ParseRichText(text, style);
+    auto result = LayoutChars(chars, style, rect);
+    const float minimum = std::min(style.minFontSize, style.fontSize);
+    if (!style.bestFit || result.fits || style.fontSize <= 0.0f || minimum <= 0.0f) return result;
+
+    // The largest size that fits, to a tenth of a unit, searched between the minimum and the size set.
+    float lo = minimum / style.fontSize, hi = 1.0f;
+    auto best = LayoutChars(Scaled(chars, lo), style, rect);
+    if (!best.fits) {
+        best = Ellipsised(Scaled(chars, lo), style, rect);
+        best.fits = false;
+        best.scale = lo;
+        return best;
+    }
+    best.scale = lo;
+    while ((hi - lo) * style.fontSize > 0.1f) {
+        const float mid = (lo + hi) * 0.5f;
+        auto attempt = LayoutChars(Scaled(chars, mid), style, rect);
+        if (attempt.fits) {
+            lo = mid;
+            best = std::move(attempt);
+            best.scale = mid;
+        } else {
+            hi = mid;
+        }
+    }
+    return best;
 }
 
 }  // namespace Engine

@@ -37,6 +37,10 @@ struct TextStyle {
     bool wrap = true;
     bool richText = true;
     float lineSpacing = 1.0f;
+    // Best fit: the text shrinks, down to minFontSize, until it fits the rectangle's width (and, when it
+    // wraps, its height); at the minimum it is cut with an ellipsis.
+    bool bestFit = false;
+    float minFontSize = 0.0f;
 };
 
 struct StyledChar {
@@ -61,6 +65,8 @@ struct TextLayoutResult {
     float width = 0.0f;   // widest line
     float height = 0.0f;  // all lines
     int lines = 0;
+    float scale = 1.0f;  // the size laid out, as a share of the size set (below 1 after a best fit)
+    bool fits = true;    // the whole text is inside the rectangle's width (and height, when it wraps)
 };
 
 // The characters with their styles (tags removed where they are understood).

@@ -1,6 +1,7 @@
 #include "engine/UI/UIGl.h"
 
 #include "engine/Core/Log.h"
+#include "engine/Platform/Screen.h"
 #include "engine/Render/GlProgram.h"
 
 #include <epoxy/gl.h>
@@ -94,7 +95,7 @@ unsigned UIGl::Texture(const AtlasPage& page) {
 
 void UIGl::Draw(const UISystem::DrawList& list, int width, int height) {
     if (!_program || list.batches.empty() || width <= 0 || height <= 0) return;
-    glViewport(0, 0, width, height);
+    glViewport(Screen::x(), Screen::y(), width, height);
     glDisable(GL_DEPTH_TEST);
     glDepthMask(GL_FALSE);
     glDisable(GL_CULL_FACE);

@@ -47,12 +47,23 @@ public:
             batches.push_back({&page, static_cast<std::uint32_t>(_list.indices.size()), 0, mode, stencil});
         }
         const auto base = static_cast<std::uint32_t>(_list.vertices.size());
-        for (const auto& v : c) {
-            UIVertex w = v;
-            w.position = glm::vec2(matrix * glm::vec4(v.position, 0.0f, 1.0f));
-            _list.vertices.push_back(w);
+        // The UI lies in the screen's plane: x, y and the translation of the matrix are all it needs.
+        const glm::vec2 ax(matrix[0]), ay(matrix[1]), t(matrix[3]);
+        _list.vertices.resize(base + 4);
+        UIVertex* out = _list.vertices.data() + base;
+        for (int i = 0; i < 4; ++i) {
+            out[i] = c[i];
+            out[i].position = ax * c[i].position.x + ay * c[i].position.y + t;
         }
-        for (std::uint32_t i : {0u, 1u, 2u, 0u, 2u, 3u}) _list.indices.push_back(base + i);
+        const auto first = _list.indices.size();
+        _list.indices.resize(first + 6);
+        std::uint32_t* idx = _list.indices.data() + first;
+        idx[0] = base;
+        idx[1] = base + 1;
+        idx[2] = base + 2;
+        idx[3] = base;
+        idx[4] = base + 2;
+        idx[5] = base + 3;
         batches.back().indexCount += 6;
     }
 
@@ -65,9 +76,9 @@ void Visit(SceneObject& o, const glm::mat4& parentMatrix, float alpha, int depth
     if (!o.activeSelf() || o.IsDestroyPending()) return;
     auto* rect = o.GetComponent<RectTransform>();
     if (!rect) return;
-    for (auto* g : o.GetComponents<CanvasGroup>()) {
-        if (g->enabled()) alpha *= g->alpha();
-    }
+    o.ForEachComponent<CanvasGroup>([&alpha](CanvasGroup& g) {
+        if (g.enabled()) alpha *= g.alpha();
+    });
     glm::mat4 m;
     if (isRoot) {
         m = parentMatrix;
@@ -91,14 +102,14 @@ void Visit(SceneObject& o, const glm::mat4& parentMatrix, float alpha, int depth
         sink.stencil = childDepth;
     }
     if (alpha > 0.0f) {
-        for (auto* g : o.GetComponents<Graphic>()) {
-            if (!g->enabled()) continue;
-            if (g == maskGraphic && !mask->showMaskGraphic) continue;
+        o.ForEachComponent<Graphic>([&](Graphic& g) {
+            if (!g.enabled()) return;
+            if (&g == maskGraphic && !mask->showMaskGraphic) return;
             sink.matrix = m;
             sink.mode = UISystem::Batch::Mode::Draw;
             sink.stencil = childDepth;
-            g->Populate(sink, tint);
-        }
+            g.Populate(sink, tint);
+        });
         for (std::size_t i = 0; i < o.childCount(); ++i) Visit(o.child(i), m, alpha, childDepth, sink, false);
     }
     if (maskGraphic) {

@@ -2,10 +2,11 @@
 // Stand-in for Firebase Remote Config. Values are kept as text, as the service sends them; the typed
 // views parse that text and fail when it does not fit. Defaults count among the known keys, and a key
 // with no activated remote value answers its default. Fetches answer from the device profile's
-// "firebase" section ("fetch": ok, fail or never; "remote": the values; "latencyMs"), on the SDK's
-// worker thread. A fetch that never answers fails once the fetch time-out has passed (the settings'
-// time-out, or "defaultFetchTimeoutMs" of the profile when the settings leave it at 0). "setupFails"
-// makes the settings call fail, as on a device where the service is not set up.
+// "firebase" section ("fetch": ok, fail or never; "remote": the values; "latencyMs" for the calls that
+// stay on the device, "fetchLatencyMs" for the fetch, by default latencyMs), on the SDK's worker thread. A
+// fetch that never answers fails once the fetch time-out has passed (the settings' time-out, or
+// "defaultFetchTimeoutMs" of the profile when the settings leave it at 0). "setupFails" makes the settings
+// call fail, as on a device where the service is not set up.
 #include "engine/Core/Task.h"
 
 #include <cstdint>
@@ -15,6 +16,7 @@
 #include <stdexcept>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace Sdk::Firebase::RemoteConfig {
 
@@ -58,6 +60,8 @@ public:
     Engine::Task<bool> FetchAndActivateAsync();
 
     std::set<std::string> Keys() const;
+    // The calls made so far, in order: "settings", "defaults", "fetch" (tests).
+    std::vector<std::string> Calls() const;
     ConfigValue GetValue(std::string_view key) const;
 
     // Forgets settings, defaults and activated values (tests).
@@ -70,6 +74,7 @@ private:
     ConfigSettings _settings;
     std::map<std::string, std::string, std::less<>> _defaults;
     std::map<std::string, std::string, std::less<>> _activated;
+    std::vector<std::string> _calls;
 };
 
 }  // namespace Sdk::Firebase::RemoteConfig

@@ -31,42 +31,10 @@ using namespace Engine;
 using namespace UI::HUD::Scripts;
 using namespace UI::Perks::Scripts;
 
-const glm::vec4 Ink{0.17f, 0.11f, 0.08f, 1.0f};
-const glm::vec4 Cream{1.0f, 0.97f, 0.9f, 1.0f};
-const glm::vec4 Shade{0.05f, 0.04f, 0.08f, 1.0f};
-// The value change: the current value in the panel's brown, the next in the fill's green.
-const char* const ValueChange = "<color=#7a4e2d>{0}</color> <b>></b> <color=#3fa830>{1}</color>";
-
-Text& Caption(RectTransform& r, float size, glm::vec4 colour, TextAnchor align, bool bold,
-              float outline = 0.0f, glm::vec4 outlineColour = Shade) {
-    auto* t = r.sceneObject().AddComponent<Text>();
-    t->SetFontSize(size);
-    t->SetColor(colour);
-    t->SetAlignment(align);
-    t->SetBold(bold);
-    t->SetRichText(true);
-    t->SetWrap(false);
-    t->raycastTarget = false;
-    t->outlineWidth = outline;
-    t->outlineColor = outlineColour;
-    if (outline > 0.0f) {
-        t->shadowOffset = {0.0f, -outline * 1.5f};
-        t->shadowColor = {outlineColour.r, outlineColour.g, outlineColour.b, 0.8f};
-    }
-    return *t;
-}
-
 LayoutElement& Preferred(SceneObject& o, glm::vec2 size) {
     auto* e = o.AddComponent<LayoutElement>();
     e->SetPreferredSize(size);
     return *e;
-}
-
-template <typename F>
-void Assemble(SceneObject& object, F&& build) {
-    object.SetActive(false);
-    build(object);
-    object.SetActive(true);
 }
 
 // One card of the instrument bar: name, icon, value change and the gold price on its button.
@@ -76,19 +44,26 @@ void BuildInstrumentItem(SceneObject& root) {
     Preferred(root, {196, 330});
     Picture(rect, "UI/Panels/Panel", true);
 
-    auto& titleRect = Node(root, "Title", {0, 1}, {1, 1}, {0.5f, 1}, {0, -14}, {-16, 44});
-    auto& title = Caption(titleRect, 32, Ink, TextAnchor::MiddleCenter, true);
+    auto& titleRect =
+        Node(root, "Title",
+             {.anchors = Anchor::TopEdge, .pivot = Pivot::Top, .position = {0, -14}, .size = {-16, 44}});
+    auto& title = Caption(titleRect, Style::CardText);
 
-    auto& slot = Node(root, "IconSlot", {0.5f, 1}, {0.5f, 1}, {0.5f, 1}, {0, -62}, {124, 124});
+    auto& slot =
+        Node(root, "IconSlot",
+             {.anchors = Anchor::Top, .pivot = Pivot::Top, .position = {0, -62}, .size = {124, 124}});
     Picture(slot, "UI/Panels/Slot", true);
-    auto& iconRect =
-        Node(slot.sceneObject(), "Icon", {0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, {104, 104});
+    auto& iconRect = Node(slot.sceneObject(), "Icon", {.anchors = Anchor::Centre, .size = {104, 104}});
     auto& icon = Picture(iconRect, "Instruments/Icons/pickaxe", false);
 
-    auto& valueRect = Node(root, "Value", {0, 1}, {1, 1}, {0.5f, 1}, {0, -192}, {-12, 40});
-    auto& value = Caption(valueRect, 32, Ink, TextAnchor::MiddleCenter, true);
+    auto& valueRect =
+        Node(root, "Value",
+             {.anchors = Anchor::TopEdge, .pivot = Pivot::Top, .position = {0, -192}, .size = {-12, 40}});
+    auto& value = Caption(valueRect, Style::CardText);
 
-    auto& buttonSlot = Node(root, "ButtonSlot", {0.5f, 0}, {0.5f, 0}, {0.5f, 0}, {0, 14}, {176, 92});
+    auto& buttonSlot =
+        Node(root, "ButtonSlot",
+             {.anchors = Anchor::Bottom, .pivot = Pivot::Bottom, .position = {0, 14}, .size = {176, 92}});
     auto& button = BuildButton(buttonSlot.sceneObject(), "UpgradeButton", "Green", {176, 92}, true);
     button.sceneObject().GetComponent<RectTransform>()->Stretch();
 
@@ -97,7 +72,7 @@ void BuildInstrumentItem(SceneObject& root) {
     item->icon = &icon;
     item->upgradeLabel = &value;
     item->upgradeButton = &button;
-    item->upgradePlaceholder = ValueChange;
+    item->upgradePlaceholder = Style::ValueChange;
     item->costIcon = Sprite::Load("UI/Icons/Gold");
 }
 
@@ -113,14 +88,21 @@ void BuildPerkRow(SceneObject& root) {
     content.Stretch();
     content.sceneObject().AddComponent<CanvasGroup>();
     auto& iconRect =
-        Node(content.sceneObject(), "Icon", {0, 0.5f}, {0, 0.5f}, {0, 0.5f}, {16, 0}, {112, 112});
+        Node(content.sceneObject(), "Icon",
+             {.anchors = Anchor::Left, .pivot = Pivot::Left, .position = {16, 0}, .size = {112, 112}});
     auto& icon = Picture(iconRect, "UI/Perks/pickaxe_crit_chance", false);
-    auto& nameRect = Node(content.sceneObject(), "Name", {0, 0.5f}, {1, 1}, {0, 0}, {146, 0}, {-440, 0});
-    auto& name = Caption(nameRect, 38, Ink, TextAnchor::LowerLeft, true);
-    auto& valueRect = Node(content.sceneObject(), "Value", {0, 0}, {1, 0.5f}, {0, 0}, {146, 4}, {-440, 0});
-    auto& value = Caption(valueRect, 36, Ink, TextAnchor::UpperLeft, true);
+    auto& nameRect = Node(
+        content.sceneObject(), "Name",
+        {.anchors = Anchor::TopHalf, .pivot = Pivot::BottomLeft, .position = {146, 0}, .size = {-440, 0}});
+    auto& name = Caption(nameRect, Style::PerkName);
+    auto& valueRect = Node(
+        content.sceneObject(), "Value",
+        {.anchors = Anchor::BottomHalf, .pivot = Pivot::BottomLeft, .position = {146, 4}, .size = {-440, 0}});
+    auto& value = Caption(valueRect, Style::PerkValue);
 
-    auto& buySlot = Node(content.sceneObject(), "Buy", {1, 0.5f}, {1, 0.5f}, {1, 0.5f}, {-14, 0}, {250, 110});
+    auto& buySlot =
+        Node(content.sceneObject(), "Buy",
+             {.anchors = Anchor::Right, .pivot = Pivot::Right, .position = {-14, 0}, .size = {250, 110}});
     auto& buy = BuildButton(buySlot.sceneObject(), "BuyButton", "Green", {250, 110}, false);
     buy.sceneObject().GetComponent<RectTransform>()->Stretch();
 
@@ -128,7 +110,7 @@ void BuildPerkRow(SceneObject& root) {
     row->icon = &icon;
     row->title = &name;
     row->upgradeLabel = &value;
-    row->upgradePlaceholder = ValueChange;
+    row->upgradePlaceholder = Style::ValueChange;
     row->upgradeButton = &buy;
     row->costIcon = Sprite::Load("UI/Icons/Diamond");
     auto* pop = root.AddComponent<ItemAnimator>();
@@ -150,13 +132,16 @@ void BuildPerkGroup(SceneObject& root) {
     auto& header = CreateUIObject("Header", root);
     Preferred(header.sceneObject(), {-1, 104});
     header.sceneObject().AddComponent<CanvasGroup>();
-    auto& slot = Node(header.sceneObject(), "IconSlot", {0, 0.5f}, {0, 0.5f}, {0, 0.5f}, {6, 0}, {100, 100});
+    auto& slot =
+        Node(header.sceneObject(), "IconSlot",
+             {.anchors = Anchor::Left, .pivot = Pivot::Left, .position = {6, 0}, .size = {100, 100}});
     Picture(slot, "UI/Panels/Slot", true);
-    auto& iconRect =
-        Node(slot.sceneObject(), "Icon", {0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, {84, 84});
+    auto& iconRect = Node(slot.sceneObject(), "Icon", {.anchors = Anchor::Centre, .size = {84, 84}});
     auto& icon = Picture(iconRect, "Instruments/Icons/pickaxe", false);
-    auto& titleRect = Node(header.sceneObject(), "Title", {0, 0}, {1, 1}, {0, 0.5f}, {128, 0}, {-140, 0});
-    auto& title = Caption(titleRect, 50, Ink, TextAnchor::MiddleLeft, true);
+    auto& titleRect =
+        Node(header.sceneObject(), "Title",
+             {.anchors = Anchor::Fill, .pivot = Pivot::Left, .position = {128, 0}, .size = {-140, 0}});
+    auto& title = Caption(titleRect, Style::GroupTitle);
 
     auto& rows = CreateUIObject("Rows", root);
     auto* list = rows.sceneObject().AddComponent<VerticalLayoutGroup>();
@@ -177,16 +162,22 @@ void BuildPerkGroup(SceneObject& root) {
 
 // A number on a dark pill with its currency's icon; answers the number's text.
 Text& Counter(SceneObject& parent, const std::string& name, const std::string& icon, float y) {
-    auto& pill = Node(parent, name, {0, 1}, {0, 1}, {0, 1}, {70, y}, {330, 92});
+    auto& pill =
+        Node(parent, name,
+             {.anchors = Anchor::TopLeft, .pivot = Pivot::TopLeft, .position = {70, y}, .size = {330, 92}});
     Picture(pill, "UI/Bars/BarBack", true);
-    auto& iconRect = Node(pill.sceneObject(), "Icon", {0, 0.5f}, {0, 0.5f}, {0.5f, 0.5f}, {0, 4}, {112, 112});
+    auto& iconRect =
+        Node(pill.sceneObject(), "Icon", {.anchors = Anchor::Left, .position = {0, 4}, .size = {112, 112}});
     Picture(iconRect, icon, false);
-    auto& valueRect = Node(pill.sceneObject(), "Value", {0, 0.5f}, {0, 0.5f}, {0, 0.5f}, {66, 0}, {250, 80});
-    return Caption(valueRect, 52, Cream, TextAnchor::MiddleLeft, true, 3.0f);
+    auto& valueRect =
+        Node(pill.sceneObject(), "Value",
+             {.anchors = Anchor::Left, .pivot = Pivot::Left, .position = {66, 0}, .size = {250, 80}});
+    return Caption(valueRect, Style::CounterValue);
 }
 
 void BuildResources(SceneObject& canvas, Hud& hud) {
-    auto& panel = Node(canvas, "Resources", {0, 1}, {0, 1}, {0, 1}, {0, 0}, {480, 280});
+    auto& panel =
+        Node(canvas, "Resources", {.anchors = Anchor::TopLeft, .pivot = Pivot::TopLeft, .size = {480, 280}});
     Assemble(panel.sceneObject(), [&](SceneObject& o) {
         auto& gold = Counter(o, "Gold", "UI/Icons/Gold", -44);
         auto& diamonds = Counter(o, "Diamonds", "UI/Icons/Diamond", -156);
@@ -202,22 +193,29 @@ void BuildResources(SceneObject& canvas, Hud& hud) {
 }
 
 void BuildLevelBar(SceneObject& canvas, Hud& hud) {
-    auto& back = Node(canvas, "LevelBar", {1, 1}, {1, 1}, {1, 1}, {-40, -230}, {46, 860});
+    auto& back = Node(
+        canvas, "LevelBar",
+        {.anchors = Anchor::TopRight, .pivot = Pivot::TopRight, .position = {-40, -230}, .size = {46, 860}});
     Assemble(back.sceneObject(), [&](SceneObject& o) {
         Picture(back, "UI/Bars/BarBack", true);
-        auto& fill = Node(o, "Fill", {0, 1}, {1, 1}, {0.5f, 1}, {0, 0}, {0, 46});
+        auto& fill = Node(o, "Fill", {.anchors = Anchor::TopEdge, .pivot = Pivot::Top, .size = {0, 46}});
         Picture(fill, "UI/Bars/BarFill", true);
 
-        auto& tag = Node(o, "Caption", {0, 1}, {0, 1}, {1, 0.5f}, {-12, 0}, {210, 66});
+        auto& tag = Node(
+            o, "Caption",
+            {.anchors = Anchor::TopLeft, .pivot = Pivot::Right, .position = {-12, 0}, .size = {210, 66}});
         Picture(tag, "UI/Panels/PanelDark", true);
-        auto& tagTextRect = Node(tag.sceneObject(), "Text", {0, 0}, {1, 1}, {0.5f, 0.5f}, {0, 2}, {-16, 0});
-        auto& tagText = Caption(tagTextRect, 34, Cream, TextAnchor::MiddleCenter, true, 2.0f);
+        auto& tagTextRect =
+            Node(tag.sceneObject(), "Text", {.anchors = Anchor::Fill, .position = {0, 2}, .size = {-16, 0}});
+        auto& tagText = Caption(tagTextRect, Style::LevelCaption);
 
-        auto& bottom = Node(o, "Depth", {0.5f, 0}, {0.5f, 0}, {0.5f, 1}, {0, -12}, {110, 64});
+        auto& bottom =
+            Node(o, "Depth",
+                 {.anchors = Anchor::Bottom, .pivot = Pivot::Top, .position = {0, -12}, .size = {110, 64}});
         Picture(bottom, "UI/Panels/PanelDark", true);
-        auto& bottomTextRect =
-            Node(bottom.sceneObject(), "Text", {0, 0}, {1, 1}, {0.5f, 0.5f}, {0, 2}, {-10, 0});
-        auto& bottomText = Caption(bottomTextRect, 36, Cream, TextAnchor::MiddleCenter, true, 2.0f);
+        auto& bottomTextRect = Node(bottom.sceneObject(), "Text",
+                                    {.anchors = Anchor::Fill, .position = {0, 2}, .size = {-10, 0}});
+        auto& bottomText = Caption(bottomTextRect, Style::DepthCaption);
 
         auto* progress = o.AddComponent<LevelProgressController>();
         progress->progressBar = &fill.sceneObject();
@@ -233,7 +231,9 @@ void BuildLevelBar(SceneObject& canvas, Hud& hud) {
 
 void BuildSettingsButton(SceneObject& canvas, Hud& hud,
                          Handle<UI::Settings::Scripts::SettingsDialogController> dialog) {
-    auto& gear = Node(canvas, "SettingsButton", {1, 1}, {1, 1}, {1, 1}, {-24, -40}, {130, 130});
+    auto& gear = Node(
+        canvas, "SettingsButton",
+        {.anchors = Anchor::TopRight, .pivot = Pivot::TopRight, .position = {-24, -40}, .size = {130, 130}});
     Assemble(gear.sceneObject(), [&](SceneObject& o) {
         Picture(gear, "UI/Icons/Settings", false, true);
         o.AddComponent<Button>();
@@ -243,7 +243,9 @@ void BuildSettingsButton(SceneObject& canvas, Hud& hud,
 }
 
 void BuildInstrumentsBar(SceneObject& canvas, Hud& hud) {
-    auto& bar = Node(canvas, "InstrumentsBar", {0.5f, 0}, {0.5f, 0}, {0.5f, 0}, {0, 18}, {1056, 360});
+    auto& bar =
+        Node(canvas, "InstrumentsBar",
+             {.anchors = Anchor::Bottom, .pivot = Pivot::Bottom, .position = {0, 18}, .size = {1056, 360}});
     Assemble(bar.sceneObject(), [&](SceneObject& o) {
         Picture(bar, "UI/Panels/PanelDark", true, true);
         auto* row = o.AddComponent<HorizontalLayoutGroup>();
@@ -260,20 +262,22 @@ void BuildInstrumentsBar(SceneObject& canvas, Hud& hud) {
 }
 
 void BuildPerksButton(SceneObject& canvas, Hud& hud, PerksUpgradesController& perks) {
-    auto& r = Node(canvas, PerkUpgradesButtonController::ObjectName, {1, 0}, {1, 0}, {1, 0}, {-24, 400},
-                   {250, 116});
+    auto& r = Node(canvas, PerkUpgradesButtonController::ObjectName,
+                   {.anchors = Anchor::BottomRight,
+                    .pivot = Pivot::BottomRight,
+                    .position = {-24, 400},
+                    .size = {250, 116}});
     Assemble(r.sceneObject(), [&](SceneObject& o) {
         Picture(r, "UI/Buttons/ButtonPurple", true, true);
         o.AddComponent<Button>();
-        auto& iconRect = Node(o, "Icon", {0, 0.5f}, {0, 0.5f}, {0.5f, 0.5f}, {58, 6}, {84, 84});
+        auto& iconRect = Node(o, "Icon", {.anchors = Anchor::Left, .position = {58, 6}, .size = {84, 84}});
         Picture(iconRect, "UI/Perks/pickaxe_crit_chance", false);
-        auto& captionRect = Node(o, "Caption", {0, 0}, {1, 1}, {0.5f, 0.5f}, {46, 6}, {-110, 0});
-        auto& caption =
-            Caption(captionRect, 42, Cream, TextAnchor::MiddleCenter, true, 3.0f, {0.3f, 0.12f, 0.42f, 1});
-        captionRect.sceneObject().AddComponent<LocalizedText>()->SetTerm("key_perks_title");
-        (void)caption;
+        auto& captionRect =
+            Node(o, "Caption", {.anchors = Anchor::Fill, .position = {52, 6}, .size = {-108, 0}});
+        Caption(captionRect, Style::PerksButtonCaption, "key_perks_title");
 
-        auto& badge = Node(o, "Badge", {1, 1}, {1, 1}, {0.5f, 0.5f}, {-10, -10}, {56, 56});
+        auto& badge =
+            Node(o, "Badge", {.anchors = Anchor::TopRight, .position = {-10, -10}, .size = {56, 56}});
         Picture(badge, "UI/Badge", false);
         Tweens::Scale(badge, 1.2f, 0.5f).SetEase(Ease::InOutSine).SetLoops(-1, LoopType::Yoyo);
         badge.sceneObject().SetActive(false);
@@ -298,21 +302,24 @@ PerksUpgradesController& BuildPerksScreen(SceneObject& area) {
     o.SetActive(false);
     Picture(panel, "UI/Panels/Panel", true, true);
 
-    auto& ribbon = Node(o, "Ribbon", {0.5f, 1}, {0.5f, 1}, {0.5f, 0.5f}, {0, -4}, {560, 130});
+    auto& ribbon = Node(o, "Ribbon", {.anchors = Anchor::Top, .position = {0, -4}, .size = {560, 130}});
     Picture(ribbon, "UI/Panels/Ribbon", true);
-    auto& titleRect = Node(ribbon.sceneObject(), "Title", {0, 0}, {1, 1}, {0.5f, 0.5f}, {0, 6}, {-40, 0});
-    Caption(titleRect, 64, Cream, TextAnchor::MiddleCenter, true, 4.0f, {0.45f, 0.1f, 0.07f, 1});
-    titleRect.sceneObject().AddComponent<LocalizedText>()->SetTerm("key_perks_title");
+    auto& titleRect =
+        Node(ribbon.sceneObject(), "Title", {.anchors = Anchor::Fill, .position = {0, 6}, .size = {-40, 0}});
+    Caption(titleRect, Style::ScreenTitle, "key_perks_title");
 
-    auto& closeRect = Node(o, "Close", {1, 1}, {1, 1}, {0.5f, 0.5f}, {-30, -30}, {120, 120});
+    auto& closeRect =
+        Node(o, "Close", {.anchors = Anchor::TopRight, .position = {-30, -30}, .size = {120, 120}});
     Picture(closeRect, "UI/Icons/Close", false, true);
     auto* close = closeRect.sceneObject().AddComponent<Button>();
 
-    auto& viewport = Node(o, "Viewport", {0, 0}, {1, 1}, {0.5f, 0.5f}, {0, -50}, {-56, -172});
+    auto& viewport =
+        Node(o, "Viewport", {.anchors = Anchor::Fill, .position = {0, -50}, .size = {-56, -172}});
     Picture(viewport, "UI/Buttons/ButtonMask", true, true);
     viewport.sceneObject().AddComponent<Mask>()->showMaskGraphic = false;
     auto* scroll = viewport.sceneObject().AddComponent<ScrollRect>();
-    auto& content = Node(viewport.sceneObject(), "Content", {0, 1}, {1, 1}, {0.5f, 1}, {0, 0}, {0, 0});
+    auto& content =
+        Node(viewport.sceneObject(), "Content", {.anchors = Anchor::TopEdge, .pivot = Pivot::Top});
     auto* list = content.sceneObject().AddComponent<VerticalLayoutGroup>();
     list->SetPadding({8, 8, 12, 24});
     list->SetSpacing(26);

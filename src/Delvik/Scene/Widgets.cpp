@@ -28,93 +28,48 @@ using namespace Engine;
 using Systems::Managers::SfxKey;
 using UI::Common::Buttons::Scripts::ButtonController;
 
-const glm::vec4 Ink{0.17f, 0.11f, 0.08f, 1.0f};
-const glm::vec4 Cream{1.0f, 0.97f, 0.9f, 1.0f};
-const glm::vec4 Night{0.04f, 0.06f, 0.14f, 1.0f};
-
-Text& Caption(RectTransform& r, float size, glm::vec4 colour, TextAnchor align, bool bold, float outline,
-              glm::vec4 outlineColour) {
-    auto* t = r.sceneObject().AddComponent<Text>();
-    t->SetFontSize(size);
-    t->SetColor(colour);
-    t->SetAlignment(align);
-    t->SetBold(bold);
-    t->SetRichText(true);
-    t->raycastTarget = false;
-    t->outlineWidth = outline;
-    t->outlineColor = outlineColour;
-    if (outline > 0.0f) {
-        t->shadowOffset = {0.0f, -outline * 1.5f};
-        t->shadowColor = {outlineColour.r, outlineColour.g, outlineColour.b, 0.8f};
-    }
-    return *t;
-}
-
-void Term(Text& text, const std::string& term) {
-    text.sceneObject().AddComponent<LocalizedText>()->SetTerm(term);
-}
-
-glm::vec4 OutlineOf(const std::string& colour) {
-    if (colour == "Green") return {0.12f, 0.35f, 0.1f, 1.0f};
-    if (colour == "Blue") return {0.08f, 0.25f, 0.45f, 1.0f};
-    if (colour == "Orange") return {0.5f, 0.27f, 0.02f, 1.0f};
-    if (colour == "Red") return {0.45f, 0.1f, 0.07f, 1.0f};
-    if (colour == "Purple") return {0.3f, 0.12f, 0.42f, 1.0f};
-    return {0.3f, 0.32f, 0.36f, 1.0f};
-}
-
-// Builds under an inactive object so that every component wakes with its fields set.
-template <typename F>
-SceneObject& Assemble(SceneObject& object, F&& build) {
-    object.SetActive(false);
-    build(object);
-    object.SetActive(true);
-    return object;
-}
-
 void BuildDialog(SceneObject& root) {
     auto& rect = *root.AddComponent<RectTransform>();
     rect.Stretch();
     // The dim backdrop keeps taps off the game while the dialog is up.
     auto* dim = root.AddComponent<Image>();
-    dim->SetColor({Night.r, Night.g, Night.b, 0.55f});
+    dim->SetColor({Style::Night.r, Style::Night.g, Style::Night.b, Style::DialogDim});
     // First after the backdrop: it hides the dialog before anything below it wakes.
     auto* dialog = root.AddComponent<UI::Common::Dialogs::Scripts::DialogController>();
 
-    auto& window = Node(root, "Window", {0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}, {0, -50}, {920, 860});
+    auto& window =
+        Node(root, "Window", {.anchors = Anchor::Centre, .position = {0, -50}, .size = {920, 860}});
     window.sceneObject().AddComponent<CanvasGroup>();
     window.sceneObject().AddComponent<UI::Common::Dialogs::Scripts::ShowAnimator>();
     Picture(window, "UI/Panels/Panel", true, true);
 
-    auto& ribbon =
-        Node(window.sceneObject(), "Ribbon", {0.5f, 1}, {0.5f, 1}, {0.5f, 0.5f}, {0, -20}, {700, 140});
+    auto& ribbon = Node(window.sceneObject(), "Ribbon",
+                        {.anchors = Anchor::Top, .position = {0, -20}, .size = {700, 140}});
     Picture(ribbon, "UI/Panels/Ribbon", true);
-    auto& titleRect = Node(ribbon.sceneObject(), "Title", {0, 0}, {1, 1}, {0.5f, 0.5f}, {0, 6}, {-40, 0});
-    auto& title =
-        Caption(titleRect, 66, Cream, TextAnchor::MiddleCenter, true, 4.0f, {0.45f, 0.1f, 0.07f, 1});
-    title.SetWrap(false);
+    auto& titleRect =
+        Node(ribbon.sceneObject(), "Title", {.anchors = Anchor::Fill, .position = {0, 6}, .size = {-40, 0}});
+    auto& title = Caption(titleRect, Style::DialogTitle);
 
-    auto& glow =
-        Node(window.sceneObject(), "IconSlot", {0.5f, 1}, {0.5f, 1}, {0.5f, 0.5f}, {0, -250}, {250, 250});
+    auto& glow = Node(window.sceneObject(), "IconSlot",
+                      {.anchors = Anchor::Top, .position = {0, -250}, .size = {250, 250}});
     Picture(glow, "UI/Panels/Slot", true);
-    auto& icon =
-        Node(glow.sceneObject(), "Icon", {0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, {190, 190});
+    auto& icon = Node(glow.sceneObject(), "Icon", {.anchors = Anchor::Centre, .size = {190, 190}});
     Picture(icon, "UI/Icons/Diamond", false);
 
     auto& bodyRect = CreateUIObject("Body", window.sceneObject());
     bodyRect.SetAnchors({0, 0}, {1, 1});
     bodyRect.SetOffsetMin({70, 230});
     bodyRect.SetOffsetMax({-70, -400});
-    auto& body = Caption(bodyRect, 46, Ink, TextAnchor::MiddleCenter, false, 0.0f, Ink);
-    body.SetWrap(true);
+    auto& body = Caption(bodyRect, Style::DialogBody);
 
     auto& actionSlot =
-        Node(window.sceneObject(), "ActionSlot", {0.5f, 0}, {0.5f, 0}, {0.5f, 0}, {0, 60}, {500, 150});
+        Node(window.sceneObject(), "ActionSlot",
+             {.anchors = Anchor::Bottom, .pivot = Pivot::Bottom, .position = {0, 60}, .size = {500, 150}});
     auto& action = BuildButton(actionSlot.sceneObject(), "Action", "Green", {500, 150}, true);
     action.sceneObject().GetComponent<RectTransform>()->Stretch();
 
-    auto& closeRect =
-        Node(window.sceneObject(), "Close", {1, 1}, {1, 1}, {0.5f, 0.5f}, {-26, -26}, {120, 120});
+    auto& closeRect = Node(window.sceneObject(), "Close",
+                           {.anchors = Anchor::TopRight, .position = {-26, -26}, .size = {120, 120}});
     Picture(closeRect, "UI/Icons/Close", false, true);
     auto* close = closeRect.sceneObject().AddComponent<Button>();
 
@@ -129,14 +84,13 @@ void BuildFloatingText(SceneObject& root) {
     auto& rect = *root.AddComponent<RectTransform>();
     rect.SetAnchors({0, 0}, {0, 0});
     rect.SetSizeDelta({340, 110});
-    auto& icon = Node(root, "Icon", {0, 0.5f}, {0, 0.5f}, {0, 0.5f}, {0, 0}, {96, 96});
+    auto& icon = Node(root, "Icon", {.anchors = Anchor::Left, .pivot = Pivot::Left, .size = {96, 96}});
     Picture(icon, "UI/Icons/Gold", false);
     auto& textRect = CreateUIObject("Text", root);
     textRect.SetAnchors({0, 0}, {1, 1});
     textRect.SetOffsetMin({106, 0});
     textRect.SetOffsetMax({0, 0});
-    auto& text = Caption(textRect, 76, Cream, TextAnchor::MiddleLeft, true, 4.0f, {0.1f, 0.06f, 0.03f, 1});
-    text.SetWrap(false);
+    Caption(textRect, Style::FloatingReward);
 }
 
 }  // namespace
@@ -147,8 +101,9 @@ Canvas& BuildCanvas(Engine::Scene& scene, const std::string& name, int sortingOr
     canvas->sortingOrder = sortingOrder;
     auto* scaler = object.AddComponent<CanvasScaler>();
     scaler->uiScaleMode = CanvasScaler::ScaleMode::ScaleWithScreenSize;
-    scaler->referenceResolution = {1080, 1920};
-    scaler->matchWidthOrHeight = 0.5f;
+    scaler->referenceResolution = Style::ReferenceResolution;
+    // A screen narrower than the reference keeps the reference's width: nothing is cut at the sides.
+    scaler->screenMatchMode = CanvasScaler::ScreenMatchMode::Expand;
     return *canvas;
 }
 
@@ -162,25 +117,32 @@ ButtonController& BuildButton(SceneObject& parent, const std::string& name, cons
         o.AddComponent<Button>();
         auto* row = o.AddComponent<HorizontalLayoutGroup>();
         // The bottom padding lifts the content off the button's lip; a press drops it.
-        row->SetPadding({28, 28, 0, 14});
-        row->SetSpacing(12);
+        // Side padding and spacing scale with the height, so that a small price button keeps room.
+        const float side = size.y * 0.15f;
+        row->SetPadding({side, side, 0, 14});
+        row->SetSpacing(size.y * 0.08f);
         row->SetChildAlignment(TextAnchor::MiddleCenter);
-        row->controlChildWidth = row->controlChildHeight = false;
+        // The row sizes the widths: the caption takes what the icon leaves and shrinks its text to fit.
+        row->controlChildWidth = true;
+        row->controlChildHeight = false;
         row->childForceExpandWidth = row->childForceExpandHeight = false;
 
         auto& iconRect = CreateUIObject("Icon", o);
-        iconRect.SetSizeDelta({size.y * 0.52f, size.y * 0.52f});
+        const float iconSide = size.y * 0.52f;
+        iconRect.SetSizeDelta({iconSide, iconSide});
+        auto* iconSize = iconRect.sceneObject().AddComponent<LayoutElement>();
+        iconSize->SetMinSize({iconSide, -1});
+        iconSize->SetPreferredSize({iconSide, -1});
         auto& icon = Picture(iconRect, "UI/Icons/Gold", false);
         iconRect.sceneObject().SetActive(false);
 
         auto& captionRect = CreateUIObject("Caption", o);
         captionRect.SetSizeDelta({100, size.y * 0.5f});
-        const auto outline = OutlineOf(colour);
-        auto& caption =
-            Caption(captionRect, size.y * 0.34f, Cream, TextAnchor::MiddleCenter, true, 3.0f, outline);
-        caption.SetWrap(false);
-        captionRect.sceneObject().AddComponent<ContentSizeFitter>()->horizontalFit =
-            ContentSizeFitter::FitMode::PreferredSize;
+        auto& caption = Caption(captionRect, {.size = size.y * Style::ButtonCaptionScale,
+                                              .colour = Style::Cream,
+                                              .outline = Style::ButtonCaptionOutline,
+                                              .outlineColour = Style::ButtonOutline(colour),
+                                              .minSize = size.y * Style::ButtonCaptionMinScale});
 
         auto& mask = CreateUIObject("ShimmerMask", o);
         mask.Stretch();
@@ -189,8 +151,8 @@ ButtonController& BuildButton(SceneObject& parent, const std::string& name, cons
         mask.sceneObject().AddComponent<Mask>()->showMaskGraphic = false;
         Image* stripe = nullptr;
         if (shimmer) {
-            auto& s = Node(mask.sceneObject(), "Shimmer", {0.5f, 0}, {0.5f, 1}, {0.5f, 0.5f}, {0, 0},
-                           {size.y * 0.6f, 0});
+            auto& s = Node(mask.sceneObject(), "Shimmer",
+                           {.anchors = Anchor::VerticalCentre, .size = {size.y * 0.6f, 0}});
             stripe = &Picture(s, "UI/Effects/Shimmer", false);
             stripe->preserveAspect = false;
         }
@@ -205,8 +167,8 @@ ButtonController& BuildButton(SceneObject& parent, const std::string& name, cons
         controller->title = &caption;
         controller->shimmerMask = &maskShape;
         if (stripe) controller->shimmerForeground = &stripe->rectTransform();
-        controller->enabledTextColor = Cream;
-        controller->disabledTextColor = {0.86f, 0.87f, 0.9f, 1.0f};
+        controller->enabledTextColor = Style::Cream;
+        controller->disabledTextColor = Style::DisabledText;
     });
     return *controller;
 }
@@ -228,28 +190,31 @@ UI::Common::Switch::Scripts::SwitchController& BuildSwitch(SceneObject& parent, 
 }
 
 UI::HUD::Scripts::BoosterTimerController& BuildBoosterBanner(SceneObject& hud, float y) {
-    auto& r = Node(hud, "BoosterBanner", {0, 1}, {0, 1}, {0, 1}, {-300, y}, {250, 340});
+    auto& r = Node(
+        hud, "BoosterBanner",
+        {.anchors = Anchor::TopLeft, .pivot = Pivot::TopLeft, .position = {-300, y}, .size = {250, 340}});
     UI::HUD::Scripts::BoosterTimerController* controller = nullptr;
     Assemble(r.sceneObject(), [&](SceneObject& o) {
         o.AddComponent<Button>();
 
-        auto& container = Node(o, "Container", {0.5f, 0}, {0.5f, 0}, {0.5f, 0}, {0, 0}, {236, 130});
+        auto& container =
+            Node(o, "Container", {.anchors = Anchor::Bottom, .pivot = Pivot::Bottom, .size = {236, 130}});
         Picture(container, "UI/Panels/PanelDark", true, true);
-        auto& label =
-            Node(container.sceneObject(), "Label", {0, 0}, {1, 0}, {0.5f, 0.5f}, {0, 92}, {-20, 60});
-        auto& caption = Caption(label, 46, Cream, TextAnchor::MiddleCenter, true, 3.0f, {0, 0, 0, 1});
-        caption.SetWrap(false);
-        Term(caption, "key_booster_banner_label");
+        auto& label = Node(container.sceneObject(), "Label",
+                           {.anchors = Anchor::BottomEdge, .position = {0, 92}, .size = {-20, 60}});
+        Caption(label, Style::BannerLabel, "key_booster_banner_label");
 
         auto& bar =
-            Node(container.sceneObject(), "Countdown", {0.5f, 0}, {0.5f, 0}, {0.5f, 0}, {0, 22}, {196, 36});
+            Node(container.sceneObject(), "Countdown",
+                 {.anchors = Anchor::Bottom, .pivot = Pivot::Bottom, .position = {0, 22}, .size = {196, 36}});
         Picture(bar, "UI/Bars/BarBack", true);
-        auto& fill = Node(bar.sceneObject(), "Fill", {0, 0}, {0, 1}, {0, 0.5f}, {0, 0}, {196, 0});
+        auto& fill = Node(bar.sceneObject(), "Fill",
+                          {.anchors = Anchor::LeftEdge, .pivot = Pivot::Left, .size = {196, 0}});
         Picture(fill, "UI/Bars/BarFill", true);
         auto* progress = bar.sceneObject().AddComponent<UI::HUD::Scripts::ProgressController>();
         progress->progressBar = &fill.sceneObject();
 
-        auto& chest = Node(o, "Chest", {0.5f, 1}, {0.5f, 1}, {0.5f, 0.5f}, {0, -95}, {170, 170});
+        auto& chest = Node(o, "Chest", {.anchors = Anchor::Top, .position = {0, -95}, .size = {170, 170}});
         Picture(chest, "Blocks/Textures/chest", false, true);
 
         controller = o.AddComponent<UI::HUD::Scripts::BoosterTimerController>();
@@ -267,17 +232,24 @@ UI::HUD::Scripts::BoosterTimerController& BuildBoosterBanner(SceneObject& hud, f
 }
 
 UI::Ads::Scripts::AdvCountdownTimerController& BuildAdvCountdown(SceneObject& canvas) {
-    auto& r = Node(canvas, "AdvCountdown", {0.5f, 1}, {0.5f, 1}, {0.5f, 1}, {0, -250}, {600, 150});
+    auto& r = Node(canvas, "AdvCountdown",
+                   {.anchors = Anchor::Top, .pivot = Pivot::Top, .position = {0, -250}, .size = {600, 150}});
     UI::Ads::Scripts::AdvCountdownTimerController* controller = nullptr;
     Assemble(r.sceneObject(), [&](SceneObject& o) {
         Picture(r, "UI/Panels/PanelDark", true);
-        auto& textRect = Node(o, "Timer", {0, 0}, {1, 1}, {0.5f, 0.5f}, {0, 4}, {-40, 0});
-        auto& text = Caption(textRect, 68, Cream, TextAnchor::MiddleCenter, true, 3.0f, {0, 0, 0, 1});
-        text.SetWrap(false);
+        auto& textRect = Node(o, "Timer", {.anchors = Anchor::Fill, .position = {0, 4}, .size = {-40, 0}});
+        auto& text = Caption(textRect, Style::Countdown);
         controller = o.AddComponent<UI::Ads::Scripts::AdvCountdownTimerController>();
         controller->timer = &text;
     });
     return *controller;
+}
+
+UI::Ads::Scripts::AdvCountdownTimerController& BuildGameCountdown(SceneObject& hud) {
+    auto& countdown = BuildAdvCountdown(hud);
+    Place(*countdown.sceneObject().GetComponent<RectTransform>(),
+          {.anchors = Anchor::Top, .pivot = Pivot::Top, .position = {-20, -290}, .size = {460, 130}});
+    return countdown;
 }
 
 UI::Effects::FloatingLabel::Scripts::FloatingLabel& BuildFloatingLabel(SceneObject& canvas) {

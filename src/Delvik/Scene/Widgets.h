@@ -35,6 +35,11 @@ UI::Common::Switch::Scripts::SwitchController& BuildSwitch(Engine::SceneObject& 
 // Left edge of the heads-up display, at `y` below the top.
 UI::HUD::Scripts::BoosterTimerController& BuildBoosterBanner(Engine::SceneObject& hud, float y);
 UI::Ads::Scripts::AdvCountdownTimerController& BuildAdvCountdown(Engine::SceneObject& canvas);
+// The countdown where the game shows it: below the counters, clear of the booster banner on the left and
+// of the level bar's caption on the right.
+UI::Ads::Scripts::AdvCountdownTimerController& BuildGameCountdown(Engine::SceneObject& hud);
+// Where the game's booster banner hangs, below the top of the heads-up display.
+inline constexpr float BoosterBannerTop = -290.0f;
 UI::Effects::FloatingLabel::Scripts::FloatingLabel& BuildFloatingLabel(Engine::SceneObject& canvas);
 // GameManager, AudioManager (every effect and the music), VibrationManager and DialogManager, whose
 // dialogs go under `dialogsParent`.

@@ -40,6 +40,34 @@ TEST_F(SceneTest, ComponentSearches) {
     EXPECT_EQ(world.scene().FindObjectOfType<Other>(true), nullptr);
 }
 
+// Lookups are remembered per type: each change of the component list must show in the next lookup.
+struct Interface {
+    virtual ~Interface() = default;
+};
+struct Both : Component, Interface {};
+
+TEST_F(SceneTest, ComponentLookupsFollowEveryChange) {
+    auto& o = world.scene().CreateObject("o");
+    auto* first = o.AddComponent<Marker>();
+    EXPECT_EQ(o.GetComponent<Marker>(), first);
+    EXPECT_EQ(o.GetComponent<Interface>(), nullptr);
+    auto* both = o.AddComponent<Both>();
+    auto* second = o.AddComponent<Marker>();
+    EXPECT_EQ(o.GetComponent<Interface>(), static_cast<Interface*>(both));  // a cross-cast, adjusted
+    EXPECT_EQ(o.GetComponents<Marker>(), (std::vector<Marker*>{first, second}));
+    Destroy(*first);
+    world.scene().FlushDestroyed();
+    EXPECT_EQ(o.GetComponent<Marker>(), second);
+    EXPECT_EQ(o.GetComponents<Marker>(), std::vector<Marker*>{second});
+    int seen = 0;
+    o.ForEachComponent<Component>([&seen](Component&) { ++seen; });
+    EXPECT_EQ(seen, 2);
+    Destroy(*second);
+    world.scene().FlushDestroyed();
+    EXPECT_EQ(o.GetComponent<Marker>(), nullptr);
+    EXPECT_EQ(o.GetComponent<Interface>(), static_cast<Interface*>(both));
+}
+
 TEST_F(SceneTest, HandleOfAReusedSlotStaysEmpty) {
     Handle<SceneObject> old;
     {

@@ -26,9 +26,14 @@ std::string Plain(const std::vector<StyledChar>& chars) {
 }
 
 struct RichCase {
+    const char* name;
     const char* input;
     const char* shown;
 };
+
+void PrintTo(const RichCase& c, std::ostream* os) {
+    *os << '"' << c.input << "\" shows \"" << c.shown << '"';
+}
 
 class RichText : public ::testing::TestWithParam<RichCase> {};
 
@@ -39,13 +44,18 @@ TEST_P(RichText, KnownTagsVanishAndOthersStayAsText) {
 
 INSTANTIATE_TEST_SUITE_P(
     Tags, RichText,
-    ::testing::Values(RichCase{"<b>Gold</b> 5", "Gold 5"}, RichCase{"<color=#ff0000>Red</color>", "Red"},
-                      RichCase{"<color=#ff000080>Half</color>", "Half"},
-                      RichCase{"<size=40>Big</size>!", "Big!"}, RichCase{"<i>x</i>", "<i>x</i>"},
-                      RichCase{"a </b> b", "a </b> b"},
-                      RichCase{"<color=red>x</color>", "<color=red>x</color>"},
-                      RichCase{"<size=abc>x", "<size=abc>x"}, RichCase{"1 < 2 > 0", "1 < 2 > 0"},
-                      RichCase{"unclosed <b", "unclosed <b"}, RichCase{"<b><b>x</b></b>", "x"}));
+    ::testing::Values(RichCase{"Bold", "<b>Gold</b> 5", "Gold 5"},
+                      RichCase{"Colour", "<color=#ff0000>Red</color>", "Red"},
+                      RichCase{"ColourWithAlpha", "<color=#ff000080>Half</color>", "Half"},
+                      RichCase{"Size", "<size=40>Big</size>!", "Big!"},
+                      RichCase{"UnknownTagStays", "<i>x</i>", "<i>x</i>"},
+                      RichCase{"StrayClosingTagStays", "a </b> b", "a </b> b"},
+                      RichCase{"NamedColourStays", "<color=red>x</color>", "<color=red>x</color>"},
+                      RichCase{"BadSizeStays", "<size=abc>x", "<size=abc>x"},
+                      RichCase{"AngleBracketsInText", "1 < 2 > 0", "1 < 2 > 0"},
+                      RichCase{"UnclosedTagStays", "unclosed <b", "unclosed <b"},
+                      RichCase{"NestedBold", "<b><b>x</b></b>", "x"}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 TEST(RichTextStyles, TagsNestAndRestore) {
     TextStyle style;
@@ -115,6 +125,39 @@ TEST_F(TextTest, AlignmentPlacesLinesInTheRectangle) {
     EXPECT_NEAR(t.layout().glyphs.front().pen.x, r.x + (r.width - t.layout().width) / 2, 0.01f);
 }
 
+TEST_F(TextTest, BestFitShrinksToTheBoxThenCutsWithAnEllipsis) {
+    auto& t = Label("149700", {1000, 40});
+    t.SetWrap(false);
+    const float natural = t.preferredWidth();
+    // Too narrow without best fit: reported, not hidden.
+    t.rectTransform().SetSizeDelta({natural * 0.8f, 40});
+    EXPECT_FALSE(t.fits());
+    // Best fit shrinks the size until every digit is inside; the preferred size stays the set one.
+    t.SetBestFit(10);
+    EXPECT_TRUE(t.fits());
+    EXPECT_LT(t.layout().scale, 1.0f);
+    EXPECT_GT(t.layout().scale, 0.7f);
+    EXPECT_LE(t.layout().width, natural * 0.8f + 0.01f);
+    EXPECT_EQ(t.layout().glyphs.size(), 6u);
+    EXPECT_FLOAT_EQ(t.preferredWidth(), natural);
+    // Room to spare: the full size.
+    t.rectTransform().SetSizeDelta({natural * 2.0f, 40});
+    EXPECT_FLOAT_EQ(t.layout().scale, 1.0f);
+    // Below what the minimum allows: cut, ending in an ellipsis, and reported as not fitting.
+    t.rectTransform().SetSizeDelta({natural * 0.3f, 40});
+    EXPECT_FALSE(t.fits());
+    ASSERT_FALSE(t.layout().glyphs.empty());
+    EXPECT_EQ(t.layout().glyphs.back().codepoint, 0x2026u);
+    EXPECT_LE(t.layout().width, natural * 0.3f + 0.01f);
+    // A wrapping label fits its height as well.
+    t.SetWrap(true);
+    t.SetText("a longer message that wraps over several lines");
+    t.rectTransform().SetSizeDelta({200, 60});
+    EXPECT_TRUE(t.fits());
+    EXPECT_LE(t.layout().height, 60.01f);
+    EXPECT_LT(t.layout().scale, 1.0f);
+}
+
 TEST_F(TextTest, SettingTheSameTextAgainCostsNothing) {
     auto& t = Label("Same", {200, 50});
     world.Step();
@@ -175,6 +218,7 @@ TEST_F(TextTest, ALocalizedLabelFollowsTheLanguage) {
 }
 
 struct ScalerCase {
+    const char* name;
     CanvasScaler::ScaleMode mode;
     CanvasScaler::ScreenMatchMode match;
     float weight;
@@ -182,6 +226,11 @@ struct ScalerCase {
     float dpi;
     float expected;
 };
+
+void PrintTo(const ScalerCase& c, std::ostream* os) {
+    *os << c.name << ": screen " << c.screen.x << " x " << c.screen.y << " at " << c.dpi << " dpi scales by "
+        << c.expected;
+}
 
 class ScalerTable : public ::testing::TestWithParam<ScalerCase> {};
 
@@ -200,14 +249,28 @@ using M = CanvasScaler::ScaleMode;
 using W = CanvasScaler::ScreenMatchMode;
 INSTANTIATE_TEST_SUITE_P(
     Modes, ScalerTable,
-    ::testing::Values(ScalerCase{M::ConstantPixelSize, W::MatchWidthOrHeight, 0, {200, 400}, 96, 1.5f},
-                      ScalerCase{M::ScaleWithScreenSize, W::MatchWidthOrHeight, 0, {200, 400}, 96, 0.5f},
-                      ScalerCase{M::ScaleWithScreenSize, W::MatchWidthOrHeight, 0.5f, {800, 400}, 96, 1.0f},
-                      ScalerCase{M::ScaleWithScreenSize, W::MatchWidthOrHeight, 1, {800, 400}, 96, 0.5f},
-                      ScalerCase{M::ScaleWithScreenSize, W::MatchWidthOrHeight, 7, {800, 400}, 96, 0.5f},
-                      ScalerCase{M::ScaleWithScreenSize, W::Expand, 0, {800, 400}, 96, 0.5f},
-                      ScalerCase{M::ScaleWithScreenSize, W::Shrink, 0, {800, 400}, 96, 2.0f},
-                      ScalerCase{M::ConstantPhysicalSize, W::MatchWidthOrHeight, 0, {800, 400}, 192, 2.0f}));
+    ::testing::Values(
+        ScalerCase{"ConstantPixelSize", M::ConstantPixelSize, W::MatchWidthOrHeight, 0, {200, 400}, 96, 1.5f},
+        ScalerCase{"MatchWidth", M::ScaleWithScreenSize, W::MatchWidthOrHeight, 0, {200, 400}, 96, 0.5f},
+        ScalerCase{"MatchHalfway", M::ScaleWithScreenSize, W::MatchWidthOrHeight, 0.5f, {800, 400}, 96, 1.0f},
+        ScalerCase{"MatchHeight", M::ScaleWithScreenSize, W::MatchWidthOrHeight, 1, {800, 400}, 96, 0.5f},
+        ScalerCase{"MatchBeyondHeightClamps",
+                   M::ScaleWithScreenSize,
+                   W::MatchWidthOrHeight,
+                   7,
+                   {800, 400},
+                   96,
+                   0.5f},
+        ScalerCase{"Expand", M::ScaleWithScreenSize, W::Expand, 0, {800, 400}, 96, 0.5f},
+        ScalerCase{"Shrink", M::ScaleWithScreenSize, W::Shrink, 0, {800, 400}, 96, 2.0f},
+        ScalerCase{"ConstantPhysicalSize",
+                   M::ConstantPhysicalSize,
+                   W::MatchWidthOrHeight,
+                   0,
+                   {800, 400},
+                   192,
+                   2.0f}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(UiTest, TheCanvasCoversTheScreenInCanvasUnitsAndFollowsResizes) {
     auto* scaler = canvas->sceneObject().AddComponent<CanvasScaler>();

@@ -72,6 +72,34 @@ void BaseInstrument::SetupInstruments() {
     OnInstrumentUpdated();
 }
 
+namespace {
+
+// Instances at one level wear one material (the template's, with the level's texture), so that the
+// renderer draws them together; a copy per instance would cost a draw each.
+std::shared_ptr<Engine::Material> TexturedMaterial(const std::shared_ptr<Engine::Material>& base,
+                                                   std::shared_ptr<Engine::Texture> texture) {
+    struct Entry {
+        std::weak_ptr<Engine::Material> base;
+        std::weak_ptr<Engine::Texture> texture;
+        std::weak_ptr<Engine::Material> made;
+    };
+    static std::vector<Entry> made;
+    std::erase_if(made, [](const Entry& e) { return e.base.expired() || e.made.expired(); });
+    for (const auto& e : made) {
+        if (e.base.lock() == base && e.texture.lock() == texture) return e.made.lock();
+        // Asked again for a material made here: its own texture changes.
+        if (e.made.lock() == base && base) {
+            if (auto source = e.base.lock()) return TexturedMaterial(source, std::move(texture));
+        }
+    }
+    auto material = base ? base->Clone() : std::make_shared<Engine::Material>();
+    material->mainTexture = texture;
+    made.push_back({base, texture, material});
+    return material;
+}
+
+}  // namespace
+
 void BaseInstrument::UpdateInstrument(Engine::SceneObject& go) {
     if (!_instrument || !_instrumentState) return;
     const auto level = _instrumentState->level;
@@ -81,7 +109,7 @@ void BaseInstrument::UpdateInstrument(Engine::SceneObject& go) {
     auto texture = InstrumentsLoader::GetTexture(name);
     if (!texture) return;
     if (auto* renderer = go.GetComponent<Engine::MeshRenderer>())
-        renderer->material()->mainTexture = std::move(texture);
+        renderer->SetSharedMaterial(TexturedMaterial(renderer->sharedMaterial(), std::move(texture)));
 }
 
 BaseInstrument::InstanceHandle BaseInstrument::CreateInstrumentInstance() {

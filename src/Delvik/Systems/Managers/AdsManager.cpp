@@ -65,8 +65,25 @@ Engine::Task<> AdsManager::StartAdsInterval(Engine::Handle<AdsManager> self) {
         if (auto countdown = self->advCountdownTimerController) {
             auto ended = std::make_shared<bool>(false);
             countdown->Begin(self->countdownAdvDuration, [ended] { *ended = true; });
-            auto countdownEnded = Engine::WaitUntil([ended] { return *ended; });
-            co_await countdownEnded;
+            // A countdown that never calls back (destroyed, put away, its callback replaced by another
+            // Begin, held and never resumed) must not stop the loop for good: it is waited for no
+            // longer than its own length and a margin.
+            // One that is a component also ends the wait when it goes or is put away.
+            const auto watched = countdown.As<Engine::Component>();
+            const bool component = static_cast<bool>(watched);
+            auto countdownEnded = Engine::WaitUntil(
+                [ended, watched, component] {
+                    return *ended || (component && (!watched || !watched->isActiveAndEnabled()));
+                },
+                self->countdownAdvDuration + CountdownMarginSeconds);
+            try {
+                co_await countdownEnded;
+            } catch (const Engine::TimeoutError&) {
+                Engine::Log::Warning(
+                    "The advertisement countdown did not end in time: the interstitial follows");
+            }
+            if (!*ended) Engine::Log::Warning("The advertisement countdown ended without its callback");
+            if (!self) co_return;
         } else {
             Engine::Log::Warning("AdsManager has no countdown: the interstitial comes unannounced");
         }

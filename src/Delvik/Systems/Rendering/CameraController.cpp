@@ -25,6 +25,10 @@ void CameraController::Start() {
     InitCameraPosition();
 }
 
+void CameraController::LateUpdate() {
+    if (_camera && _camera->aspect() != _framedAspect) CalculateOrthographicSize();
+}
+
 void CameraController::SetBounds(int width, int height) {
     _bounds = {std::max(width, 0), std::max(height, 0)};
 }
@@ -89,6 +93,7 @@ void CameraController::InitCameraPosition() {
 
 void CameraController::CalculateOrthographicSize() {
     if (!_camera || !_camera->orthographic) return;
+    _framedAspect = _camera->aspect();
     const float size = (2.0f * padding + FramingDistance()) / (2.0f * _camera->aspect());
     // No map and no padding frame nothing: keep a size the projection can use.
     if (size > 0.0f && std::isfinite(size)) _camera->orthographicSize = size;

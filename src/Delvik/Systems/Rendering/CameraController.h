@@ -39,6 +39,8 @@ public:
 
 protected:
     void Start() override;
+    // Frames again when the screen's shape changes, so a resized window never crops the map.
+    void LateUpdate() override;
 
 private:
     static Engine::Task<> SetDepthRoutine(Engine::Handle<CameraController> self, int depth);
@@ -51,6 +53,7 @@ private:
     bool _cameraTaken = false;
     int _depth = 0;
     glm::ivec2 _bounds{0, 0};
+    float _framedAspect = 0.0f;
     Engine::RoutineHandle _moveCoroutine;
 };
 

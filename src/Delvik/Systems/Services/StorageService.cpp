@@ -1,5 +1,7 @@
 #include "Delvik/Systems/Services/StorageService.h"
 
+#include "engine/Core/Prefs.h"
+
 namespace Delvik::Systems::Services {
 
 using Porthex::Modules::Storage::XStorage;
@@ -27,6 +29,11 @@ bool StorageService::GetBool(std::string_view key, bool defaultValue) {
 
 void StorageService::Save() {
     XStorage::Save().Forget();
+}
+
+void StorageService::SaveAndWait() {
+    Save();
+    Engine::Prefs::WaitForBackgroundSave();
 }
 
 void StorageService::Clear() {

@@ -1,0 +1,83 @@
+// CPU time of one headless frame of the game's own scene (null renderer, 540 x 960), idle (a fresh
+// game, no input) and maxed (every instrument and perk at its top level, 100 layers dug out, the
+// instruments at work), with the frame's draw calls as counters: 3D calls against the distinct
+// (mesh, sub-mesh, material) pairs they draw, and the UI's calls.
+//   bench_game_frame --write-maxed-save DIR   writes the maxed save for a windowed run instead
+#include "engine/Render/Graphics.h"
+#include "engine/UI/UISystem.h"
+#include "support/GameScene.h"
+
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstring>
+#include <set>
+#include <tuple>
+#include <vector>
+
+namespace {
+
+// Steps a frame per iteration and reports the frames' median and 99th percentile besides the mean.
+void StepFrames(benchmark::State& state, Testing::TestWorld& world) {
+    std::vector<double> us;
+    us.reserve(1 << 16);
+    for (auto _ : state) {
+        const auto start = std::chrono::steady_clock::now();
+        world.Step();
+        us.push_back(
+            std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - start).count());
+    }
+    std::sort(us.begin(), us.end());
+    auto at = [&](double p) { return us.empty() ? 0.0 : us[static_cast<std::size_t>(p * (us.size() - 1))]; };
+    state.counters["p50_us"] = at(0.50);
+    state.counters["p99_us"] = at(0.99);
+}
+
+void CountDraws(benchmark::State& state) {
+    const auto& calls = Engine::Graphics::nullBackend()->lastFrame();
+    // A material copied per instance still draws the same thing: compare what it holds.
+    std::set<std::tuple<const void*, int, const void*, const void*, float, float, float, float>> pairs;
+    for (const auto& c : calls) {
+        const auto& m = *c.material;
+        pairs.emplace(c.mesh.get(), c.subMesh, m.shader.get(), m.mainTexture.get(), m.color.r, m.color.g,
+                      m.color.b, m.color.a);
+    }
+    state.counters["draws3d"] = static_cast<double>(calls.size());
+    state.counters["pairs3d"] = static_cast<double>(pairs.size());
+    state.counters["drawsUi"] = Engine::UISystem::DrawCallCount();
+}
+
+void BM_GameFrameIdle(benchmark::State& state) {
+    Testing::TestWorld world;
+    Testing::StartGame(world);
+    world.Step(120);
+    StepFrames(state, world);
+    CountDraws(state);
+}
+BENCHMARK(BM_GameFrameIdle)->Unit(benchmark::kMicrosecond);
+
+void BM_GameFrameMaxed(benchmark::State& state) {
+    Testing::TempFolder save;
+    Testing::WriteMaxedSave(save.path());
+    Testing::TestWorld world;
+    Testing::UseSave(world, save.path());
+    Testing::StartGame(world);
+    world.Step(600);  // the instruments come out and go to work
+    StepFrames(state, world);
+    CountDraws(state);
+}
+BENCHMARK(BM_GameFrameMaxed)->Unit(benchmark::kMicrosecond);
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (argc == 3 && std::strcmp(argv[1], "--write-maxed-save") == 0) {
+        Testing::WriteMaxedSave(argv[2]);
+        return 0;
+    }
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

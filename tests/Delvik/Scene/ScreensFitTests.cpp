@@ -1,0 +1,154 @@
+// Every label of every screen, in every language, inside its box at the screen's default size; and the
+// pairs of elements that must never overlap.
+#include "Delvik/Scene/Hud.h"
+#include "Delvik/Scene/Screens.h"
+#include "Delvik/Scene/Widgets.h"
+#include "Delvik/Systems/Services/SettingsService.h"
+#include "Delvik/UI/Common/Dialogs/Scripts/DialogController.h"
+#include "Delvik/UI/HUD/HudFixture.h"
+
+#include "engine/Core/Json.h"
+#include "engine/Core/Resources.h"
+#include "engine/Core/Template.h"
+#include "engine/UI/LocalizedText.h"
+#include "engine/UI/Text.h"
+
+#include <fstream>
+#include <map>
+
+namespace {
+
+using namespace Engine;
+
+// Text shown -> the term it came from, in one language, over every table.
+std::map<std::string, std::string> TermsByText(const std::string& language) {
+    std::map<std::string, std::string> out;
+    for (const auto& file :
+         std::filesystem::directory_iterator(Resources::Root() / "Resources" / "Localization")) {
+        std::ifstream in(file.path());
+        const auto table = nlohmann::json::parse(in, nullptr, false);
+        if (!table.is_object()) continue;
+        for (const auto& [key, texts] : table.items()) {
+            if (texts.contains(language) && texts[language].is_string())
+                out.emplace(texts[language].get<std::string>(), key);
+        }
+    }
+    return out;
+}
+
+SceneObject* FindChild(SceneObject& o, const std::string& name) {
+    for (std::size_t i = 0; i < o.childCount(); ++i) {
+        if (o.child(i).name() == name) return &o.child(i);
+        if (auto* found = FindChild(o.child(i), name)) return found;
+    }
+    return nullptr;
+}
+
+std::string PathOf(const SceneObject& o) {
+    return o.parent() && o.parent()->parent() ? PathOf(*o.parent()) + "/" + o.name() : o.name();
+}
+
+Rect ScreenRect(const Component& c) {
+    glm::vec2 corners[4];
+    c.sceneObject().GetComponent<RectTransform>()->GetWorldCorners(corners);
+    return {corners[0].x, corners[0].y, corners[2].x - corners[0].x, corners[2].y - corners[0].y};
+}
+
+bool Overlap(const Rect& a, const Rect& b) {
+    return a.x < b.x + b.width && b.x < a.x + a.width && a.y < b.y + b.height && b.y < a.y + a.height;
+}
+
+class ScreensFitTest : public Testing::HudFixture, public testing::WithParamInterface<std::string> {
+protected:
+    void SetUp() override {
+        StartHud();
+        // Through the settings, as a player picks it: the level's language sync keeps it from then on.
+        const auto language = Delvik::UI::Settings::Scripts::ParseLanguage(GetParam());
+        ASSERT_TRUE(language);
+        Delvik::Systems::Services::SettingsService::SetLanguage(*language);
+        world.Step(2);
+        ASSERT_EQ(Localization::CurrentLanguage(), GetParam());
+        perks->Show();
+        auto& banner = Delvik::Scene::BuildBoosterBanner(*canvas, Delvik::Scene::BoosterBannerTop);
+        banner.Show({"gold", "Boosters/Icons/gold", "key_booster_gold", "", 2.0f}, 60'000);
+        countdown = &Delvik::Scene::BuildGameCountdown(*canvas);
+        countdown->Begin(5, [] {});
+        Delvik::Scene::BuildSettingsDialog(*canvas).Show();
+        world.StepSeconds(1.5);
+    }
+
+    // Every active label under `root` that does not fit, named by screen, term and language.
+    void ExpectAllFit(SceneObject& root, const std::string& screen) {
+        const auto terms = TermsByText(GetParam());
+        std::vector<Text*> labels;
+        root.GetComponentsInChildren(labels);
+        for (auto* label : labels) {
+            if (label->text().empty() || !label->sceneObject().activeInHierarchy()) continue;
+            std::string term = label->text();
+            if (auto* l = label->sceneObject().GetComponent<LocalizedText>())
+                term = l->term();
+            else if (auto it = terms.find(label->text()); it != terms.end())
+                term = it->second;
+            EXPECT_TRUE(label->fits())
+                << "screen " << screen << ", term " << term << ", language " << GetParam() << ": \""
+                << label->text() << "\" overflows " << PathOf(label->sceneObject()) << " at size "
+                << label->fontSize() * label->layout().scale;
+        }
+    }
+
+    Delvik::UI::Ads::Scripts::AdvCountdownTimerController* countdown = nullptr;
+};
+
+TEST_P(ScreensFitTest, EveryLabelFitsItsBox) {
+    ExpectAllFit(*canvas, "game");
+    // Each dialog the game shows, with its longest texts.
+    const auto* t = Templates::Load(Delvik::Scene::DialogTemplate);
+    ASSERT_TRUE(t);
+    const std::pair<const char*, const char*> dialogs[] = {
+        {"key_dialog_new_instrument", "key_instrument_unlocked_stickman"},
+        {"key_dialog_new_instrument", "key_instrument_unlocked_shovel"},
+        {"key_dialog_new_resource", "key_block_diamond_ore"},
+        {"key_booster_title", "key_booster_body_placeholder"},
+    };
+    ASSERT_EQ(Localization::CurrentLanguage(), GetParam());
+    for (const auto& [title, body] : dialogs) {
+        auto* dialog =
+            Instantiate(*t, canvas)->GetComponent<Delvik::UI::Common::Dialogs::Scripts::DialogController>();
+        dialog->SetTitle(Localization::Get(title))
+            .SetBody(Localization::Get(body))
+            .SetAction(Localization::Get(std::string(title) == "key_booster_title" ? "key_action_take_free"
+                                                                                   : "key_action_continue"),
+                       nullptr, [] {})
+            .Show();
+        world.StepSeconds(1.0);
+        ExpectAllFit(dialog->sceneObject(), title);
+        Destroy(dialog->sceneObject());
+        world.Step();
+    }
+}
+
+TEST_P(ScreensFitTest, CaptionsKeepClearOfTheirNeighbours) {
+    auto* perksButton = hud.perksButton;
+    ASSERT_TRUE(perksButton);
+    auto& caption = *FindChild(perksButton->sceneObject(), "Caption")->GetComponent<Text>();
+    auto& icon = *FindChild(perksButton->sceneObject(), "Icon")->GetComponent<Image>();
+    const auto& laid = caption.layout();
+    ASSERT_FALSE(laid.glyphs.empty());
+    // The caption's ink starts to the right of the icon.
+    const Rect box = ScreenRect(caption);
+    const float inkLeft = box.x + (laid.glyphs.front().pen.x - caption.rectTransform().rect().x) *
+                                      (box.width / caption.rectTransform().rect().width);
+    const Rect iconRect = ScreenRect(icon);
+    EXPECT_GE(inkLeft, iconRect.x + iconRect.width - 1.0f)
+        << "the Perks caption runs over its icon in " << GetParam();
+    // The countdown stays clear of the level caption.
+    auto* levelCaption = FindChild(hud.level->sceneObject(), "Caption");
+    ASSERT_TRUE(levelCaption);
+    EXPECT_FALSE(Overlap(ScreenRect(*countdown), ScreenRect(*levelCaption->GetComponent<RectTransform>())))
+        << "the countdown covers the level caption in " << GetParam();
+}
+
+INSTANTIATE_TEST_SUITE_P(Languages, ScreensFitTest, testing::ValuesIn(Localization::Languages()),
+                         [](const auto& info) { return info.param; });
+
+}  // namespace
