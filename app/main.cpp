@@ -9,9 +9,10 @@
 #include "engine/Core/Runtime.h"
 #include "engine/Core/SceneCatalog.h"
 #include "engine/Core/StartupHooks.h"
+#include "engine/Platform/Platform.h"
+#include "engine/Platform/Window.h"
 #include "engine/Render/GlBackend.h"
 #include "engine/Render/Graphics.h"
-#include "engine/Render/Window.h"
 #include "engine/UI/ModalOverlay.h"
 #include "sdk/Device/Profile.h"
 #include "sdk/Device/Worker.h"
@@ -157,7 +158,8 @@ int main(int argc, char** argv) {
     std::signal(SIGINT, OnStopSignal);
     std::signal(SIGTERM, OnStopSignal);
 
-    std::unique_ptr<Engine::Window> window;
+    const bool headless = options->headless;
+    std::unique_ptr<Engine::Platform> platform;
     // Every way out, early ones too, ends the same way: the SDK stand-ins' worker stopped before static
     // teardown, then audio, then the GL objects while the context lives, and only then the window.
     struct Teardown {
@@ -167,9 +169,11 @@ int main(int argc, char** argv) {
             Engine::Graphics::SetBackend(nullptr);
         }
     } teardown;
-    if (!options->headless) {
-        window = Engine::Window::Open({});
-        if (!window) {
+    if (headless) {
+        platform = std::make_unique<Engine::NullPlatform>();
+    } else {
+        platform = Engine::Window::Open({});
+        if (!platform) {
             Engine::Log::Error("No window could be opened; run with --headless to play without one");
             return 1;
         }
@@ -195,7 +199,7 @@ int main(int argc, char** argv) {
             std::fprintf(stderr, "Unknown scene '%s'; known:%s\n", options->scene.c_str(), known.c_str());
             return 2;
         }
-        if (!window) {
+        if (headless) {
             Engine::Log::Info("Delvik running headless; {}", options->frames
                                                                  ? "stopping after the requested frames"
                                                                  : "press Ctrl+C to stop");
@@ -203,7 +207,7 @@ int main(int argc, char** argv) {
 
         using Clock = std::chrono::steady_clock;
         constexpr auto frameBudget = std::chrono::microseconds(16'667);  // the 60 fps cap
-        const bool paced = window || !options->frames;
+        const bool paced = !headless || !options->frames;
         std::optional<FrameStats> stats;
         if (options->stats) stats.emplace();
         // The game is interactive once its level is up; a test scene from its first frame.
@@ -217,13 +221,13 @@ int main(int argc, char** argv) {
         for (long frame = 0; !options->frames || frame < *options->frames; ++frame) {
             const auto start = Clock::now();
             if (stats) stats->BeginFrame();
-            if (window) window->PollEvents(runtime);
+            platform->PollEvents(runtime);
             if (stopSignal) {
                 Engine::Log::Info("Stopping on signal {}", static_cast<int>(stopSignal));
                 break;
             }
             if (runtime.quitRequested()) break;
-            if (window && window->WaitWhileMinimized(250)) {
+            if (platform->WaitWhileMinimized(250)) {
                 last = Clock::now();  // no catching up on the time spent minimised
                 continue;
             }
@@ -234,7 +238,7 @@ int main(int argc, char** argv) {
             if (options->screenshot && frame + 1 == *options->frames) {
                 if (!Engine::Graphics::Screenshot(*options->screenshot)) status = 1;
             }
-            if (window) window->Present();
+            platform->Present();
             if (stats) {
                 // Level up at the start of the frame: this frame drew it.
                 stats->EndFrame(wasInteractive);

@@ -7,7 +7,7 @@
 #include "Delvik/Systems/Services/InstrumentsService.h"
 #include "Delvik/Systems/Services/MapService.h"
 #include "Delvik/Systems/Services/PlayerService.h"
-#include "Delvik/Systems/Services/PrefsService.h"
+#include "Delvik/Systems/Services/StorageService.h"
 #include "Delvik/Systems/Utils/MapStateExtensions.h"
 #include "Porthex/Modules/Analytics/XAnalytics.h"
 #include "Porthex/Modules/Storage/XStorage.h"
@@ -168,10 +168,10 @@ void BM_AutoSavePass(benchmark::State& state) {
     }
     const auto file = world.dataFolder() / Engine::Prefs::FileName;
     state.counters["bytes_written"] = static_cast<double>(std::filesystem::file_size(file));
-    state.counters["map_state_bytes"] =
-        static_cast<double>(Services::PrefsService::GetString(Services::MapService::PrefMapState, "").size());
+    state.counters["map_state_bytes"] = static_cast<double>(
+        Services::StorageService::GetString(Services::MapService::PrefMapState, "").size());
     state.counters["instruments_state_bytes"] = static_cast<double>(
-        Services::PrefsService::GetString(Services::InstrumentsService::PrefInstrumentsState, "").size());
+        Services::StorageService::GetString(Services::InstrumentsService::PrefInstrumentsState, "").size());
     Porthex::Modules::Storage::XStorage::ResetForTests();
     // The upgrades' analytics events wait in the facade's queue, which no provider drains here.
     Porthex::Modules::Analytics::XAnalytics::ResetForTests();
@@ -202,7 +202,7 @@ void BM_AutoSavePassMainThread(benchmark::State& state) {
                                                                                              player};
     for (auto _ : state) {
         for (const auto& participant : participants) participant->Save();
-        Services::PrefsService::Save();
+        Services::StorageService::Save();
         state.PauseTiming();
         WaitForWrites();
         state.ResumeTiming();

@@ -1,12 +1,12 @@
 // Frames per second of the cubes scene (10,000 cubes) in an offscreen GL window: instanced batches
 // against one draw call per cube. Run both in one go; the ratio is the figure.
-#include "Delvik/Scene/CubeField.h"
+#include "app/scenes/CubeField.h"
 #include "engine/Core/Runtime.h"
 #include "engine/Core/SceneObject.h"
+#include "engine/Platform/Window.h"
 #include "engine/Render/Camera.h"
 #include "engine/Render/GlBackend.h"
 #include "engine/Render/Graphics.h"
-#include "engine/Render/Window.h"
 
 #include <benchmark/benchmark.h>
 #include <epoxy/gl.h>
@@ -28,13 +28,13 @@ void RunCubes(benchmark::State& state, bool instanced) {
         Engine::Runtime runtime;
         auto& cam = runtime.scene().CreateObject("Camera");
         auto* camera = cam.AddComponent<Engine::Camera>();
-        auto* field = runtime.scene().CreateObject("Field").AddComponent<Delvik::Scene::CubeField>();
-        Delvik::Scene::CubeField::Options o;
+        auto* field = runtime.scene().CreateObject("Field").AddComponent<Scenes::CubeField>();
+        Scenes::CubeField::Options o;
         o.carve = false;  // exactly 20 x 20 x 25
         o.colliders = false;
         o.instanced = instanced;
         field->Build(o);
-        Delvik::Scene::CubeField::FrameCamera(*camera, o.width, o.height, o.depth);
+        Scenes::CubeField::FrameCamera(*camera, o.width, o.height, o.depth);
         runtime.Frame(1.0f / 60.0f);  // uploads
         glFinish();
         for (auto _ : state) {

@@ -1,7 +1,7 @@
 // CPU time of UI frames: a screen of 300 elements (panels, buttons with captions, rows in layout
 // groups) with 50 tweens running, stepped as the game steps it (input, layout, tweens, draw list).
 #include "engine/Core/Resources.h"
-#include "engine/Render/Screen.h"
+#include "engine/Platform/Screen.h"
 #include "engine/Tween/Tween.h"
 #include "engine/UI/Button.h"
 #include "engine/UI/Canvas.h"

@@ -1,10 +1,9 @@
-// Draw calls and CPU time of the UI gallery screen (the --scene gallery builder itself).
+// Draw calls and CPU time of the UI gallery screen (the --scene gallery builder itself, linked from the
+// test scenes).
 #include "engine/Core/SceneCatalog.h"
-#include "engine/Render/Screen.h"
+#include "engine/Platform/Screen.h"
 #include "engine/UI/UISystem.h"
 #include "support/TestWorld.h"
-
-#include "../app/scenes/gallery.cpp"
 
 #include <benchmark/benchmark.h>
 

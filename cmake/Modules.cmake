@@ -1,16 +1,31 @@
-# One static library per module folder; sources are globbed so that adding a file needs no edit here.
-#   delvik_module(<target> <folder> [DEPS <targets>...])
-function(delvik_module target folder)
+# One static library per module; sources are globbed so that adding a file needs no edit here.
+#   delvik_module(<target> <folder>... [DEPS <targets>...])
+# Each module gets an include root of its own that holds only its folders, under the names they are
+# included by ("engine/Core/...", "Porthex/Modules/...", "Delvik/Systems/..."): a staged folder of
+# links in the build tree. Its users see it through the link, so a module sees its own headers and
+# those of the modules it depends on, and an include that runs the wrong way does not compile.
+function(delvik_module target)
   cmake_parse_arguments(M "" "" "DEPS" ${ARGN})
-  file(GLOB_RECURSE sources CONFIGURE_DEPENDS ${folder}/*.cpp)
+  set(root ${CMAKE_BINARY_DIR}/include/${target})
+  set(sources)
+  foreach(folder ${M_UNPARSED_ARGUMENTS})
+    get_filename_component(dir ${folder} ABSOLUTE)
+    file(GLOB_RECURSE found CONFIGURE_DEPENDS ${dir}/*.cpp)
+    list(APPEND sources ${found})
+    file(RELATIVE_PATH spelled ${PROJECT_SOURCE_DIR} ${dir})
+    string(REGEX REPLACE "^src/" "" spelled ${spelled})
+    get_filename_component(parent ${root}/${spelled} DIRECTORY)
+    file(MAKE_DIRECTORY ${parent})
+    file(CREATE_LINK ${dir} ${root}/${spelled} SYMBOLIC)
+  endforeach()
   if(sources)
     add_library(${target} STATIC ${sources})
-    target_include_directories(${target} PUBLIC ${PROJECT_SOURCE_DIR} ${PROJECT_SOURCE_DIR}/src)
+    target_include_directories(${target} PUBLIC ${root})
     target_link_libraries(${target} PUBLIC ${M_DEPS})
   else()
     # Not written yet: an empty module still resolves as a dependency.
     add_library(${target} INTERFACE)
-    target_include_directories(${target} INTERFACE ${PROJECT_SOURCE_DIR} ${PROJECT_SOURCE_DIR}/src)
+    target_include_directories(${target} INTERFACE ${root})
     target_link_libraries(${target} INTERFACE ${M_DEPS})
   endif()
 endfunction()

@@ -1,6 +1,6 @@
 // The block-art showcase: thousands of cubes in a few instanced batches, the five instruments standing
 // on the rim; a click names its block.
-#include "Delvik/Scene/CubeField.h"
+#include "app/scenes/CubeField.h"
 #include "engine/Core/Log.h"
 #include "engine/Core/Scene.h"
 #include "engine/Core/SceneCatalog.h"
@@ -9,7 +9,7 @@
 #include "engine/Render/Camera.h"
 
 ENGINE_SCENE(cubes, "cubes") {
-    using Delvik::Scene::CubeField;
+    using Scenes::CubeField;
     auto& cameraObject = scene.CreateObject("Main Camera");
     auto* camera = cameraObject.AddComponent<Engine::Camera>();
     auto& fieldObject = scene.CreateObject("Cube Field");

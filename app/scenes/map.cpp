@@ -8,9 +8,9 @@
 #include "engine/Core/Scene.h"
 #include "engine/Core/SceneCatalog.h"
 #include "engine/Core/SceneObject.h"
+#include "engine/Platform/Screen.h"
 #include "engine/Render/Camera.h"
 #include "engine/Render/Graphics.h"
-#include "engine/Render/Screen.h"
 
 #include <glm/glm.hpp>
 

@@ -22,12 +22,12 @@ protected:
 private:
     static Engine::Task<> Run(Engine::Handle<DialogOverMap>) {
         auto* dialogs = Delvik::Systems::Managers::DialogManager::Instance.Get();
-        auto dialog = dialogs ? dialogs->CreateDialog() : Engine::Handle<DialogController>();
+        auto dialog = dialogs ? dialogs->CreateDialog() : decltype(dialogs->CreateDialog())();
         if (!dialog) {
             Engine::Log::Error("The map dialog scene has no dialog");
             co_return;
         }
-        Engine::Handle<DialogController> d = dialog;
+        const auto d = dialog.As<DialogController>();
         dialog->SetTitle("Over the map")
             .SetBody("Continue closes this dialog.")
             .SetAction("Continue", nullptr,

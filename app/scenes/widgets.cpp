@@ -36,7 +36,7 @@ private:
     static Task<> Run(Handle<WidgetsShow> self) {
         auto dialog = DialogManager::Instance->CreateDialog();
         if (dialog) {
-            Handle<Delvik::UI::Common::Dialogs::Scripts::DialogController> d = dialog;
+            Handle<Delvik::Systems::Services::IDialog> d = dialog;
             dialog->SetTitle(Localization::Get("key_widgets_dialog_title"))
                 .SetBody(Localization::Get("key_widgets_dialog_body"))
                 .SetIcon(Sprite::Load("Blocks/Textures/chest"))

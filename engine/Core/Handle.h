@@ -2,8 +2,10 @@
 // Non-owning references to engine objects. Every Object owns a slot in one table; a handle keeps the
 // slot's index and generation, and a destroyed object bumps the generation, so a handle to it then
 // tests false instead of dangling. Dereferencing one that tests false breaks a contract (Assert.h).
-// Main thread only.
+// A handle may also name an interface that a component implements (Handle<IFloatingLabel>): it
+// then finds its target by dynamic_cast. Main thread only.
 #include <cstdint>
+#include <type_traits>
 #include <vector>
 
 namespace Engine {
@@ -59,12 +61,22 @@ public:
     Handle() = default;
     Handle(std::nullptr_t) {}
     Handle(T* target) {  // NOLINT: implicit from a live pointer, as a reference would be
-        if (target) _id = static_cast<const Object*>(target)->HandleId();
+        if constexpr (IsObject) {
+            if (target) _id = static_cast<const Object*>(target)->HandleId();
+        } else if (const auto* object = dynamic_cast<const Object*>(target)) {
+            _id = object->HandleId();
+        }
     }
     template <typename U>
     requires std::is_convertible_v<U*, T*> Handle(const Handle<U>& other) : Handle(other.Get()) {}
 
-    T* Get() const { return static_cast<T*>(detail::HandleTable::Lookup(_id)); }
+    T* Get() const {
+        if constexpr (IsObject) {
+            return static_cast<T*>(detail::HandleTable::Lookup(_id));
+        } else {
+            return dynamic_cast<T*>(detail::HandleTable::Lookup(_id));
+        }
+    }
     T* operator->() const { return &**this; }
     T& operator*() const {
         T* target = Get();
@@ -74,6 +86,11 @@ public:
     }
     explicit operator bool() const { return Get() != nullptr; }
     void Reset() { _id = {}; }
+    // The same target seen as another of its types; empty when it is not one.
+    template <typename U>
+    Handle<U> As() const {
+        return Handle<U>(dynamic_cast<U*>(Get()));
+    }
 
     friend bool operator==(const Handle& a, const Handle& b) {
         return a._id.index == b._id.index && a._id.generation == b._id.generation;
@@ -81,6 +98,7 @@ public:
     friend bool operator==(const Handle& a, const T* b) { return a.Get() == b; }
 
 private:
+    static constexpr bool IsObject = std::is_base_of_v<Object, T>;
     detail::HandleTable::Id _id;
 };
 

@@ -5,7 +5,7 @@
 // object's transform once per frame (before the physics step) and at once when their own centre, size
 // or trigger flag change. Creating and destroying hundreds at once is cheap.
 #include "engine/Core/Component.h"
-#include "engine/Render/Mesh.h"
+#include "engine/Core/Geometry.h"
 
 #include <glm/glm.hpp>
 

@@ -7,7 +7,7 @@
 // nearest first by the distance from the box's centre to each collider's bounds centre, then by creation
 // order; at most buffer.size() are written and their count is answered. Results point at colliders that
 // stay valid until the end of the frame (destruction is deferred to then).
-#include "engine/Render/Camera.h"
+#include "engine/Core/Geometry.h"
 
 #include <glm/glm.hpp>
 

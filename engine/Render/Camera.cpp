@@ -1,8 +1,8 @@
 #include "engine/Render/Camera.h"
 
 #include "engine/Core/SceneObject.h"
+#include "engine/Platform/Screen.h"
 #include "engine/Render/Graphics.h"
-#include "engine/Render/Screen.h"
 
 #include <glm/gtc/matrix_transform.hpp>
 

@@ -5,17 +5,12 @@
 // camera on an active object, in the order they were enabled. Screen points are pixels with the origin
 // at the bottom-left corner.
 #include "engine/Core/Component.h"
+#include "engine/Core/Geometry.h"
 #include "engine/Render/RenderBackend.h"
 
 #include <glm/glm.hpp>
 
 namespace Engine {
-
-struct Ray {
-    glm::vec3 origin{0.0f};
-    glm::vec3 direction{0.0f, 0.0f, 1.0f};  // unit length
-    glm::vec3 GetPoint(float distance) const { return origin + direction * distance; }
-};
 
 class Camera : public Component {
 public:

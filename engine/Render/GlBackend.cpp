@@ -1,6 +1,6 @@
 #include "engine/Render/GlBackend.h"
+#include "engine/Platform/Screen.h"
 #include "engine/Render/GlProgram.h"
-#include "engine/Render/Screen.h"
 
 #include "engine/Core/Log.h"
 

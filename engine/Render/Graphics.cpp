@@ -3,10 +3,10 @@
 #include "engine/Core/FrameSystem.h"
 #include "engine/Core/Log.h"
 #include "engine/Core/SceneObject.h"
+#include "engine/Platform/Screen.h"
 #include "engine/Render/Camera.h"
 #include "engine/Render/MeshFilter.h"
 #include "engine/Render/MeshRenderer.h"
-#include "engine/Render/Screen.h"
 
 #include <algorithm>
 #include <set>

@@ -2,6 +2,8 @@
 // Triangle geometry: positions, normals, UVs and indices split into sub-meshes. Meshes are shared
 // through std::shared_ptr (templates hand one mesh to every copy); a backend uploads a mesh on first use
 // and again after MarkModified().
+#include "engine/Core/Geometry.h"
+
 #include <glm/glm.hpp>
 
 #include <cstdint>
@@ -10,17 +12,6 @@
 #include <vector>
 
 namespace Engine {
-
-struct Bounds {
-    glm::vec3 center{0.0f};
-    glm::vec3 extents{0.0f};  // half the size
-    glm::vec3 min() const { return center - extents; }
-    glm::vec3 max() const { return center + extents; }
-    glm::vec3 size() const { return extents * 2.0f; }
-    bool Contains(const glm::vec3& p) const;
-    bool Intersects(const Bounds& other) const;
-    static Bounds FromMinMax(const glm::vec3& min, const glm::vec3& max);
-};
 
 class Mesh {
 public:

@@ -2,7 +2,7 @@
 
 #include "engine/Core/Log.h"
 #include "engine/Core/Time.h"
-#include "engine/Render/Input.h"
+#include "engine/Platform/Input.h"
 #include "engine/UI/Canvas.h"
 #include "engine/UI/Graphic.h"
 #include "engine/UI/Layout.h"

@@ -1,8 +1,8 @@
 #include "engine/UI/UIGl.h"
 
 #include "engine/Core/Log.h"
+#include "engine/Platform/Screen.h"
 #include "engine/Render/GlProgram.h"
-#include "engine/Render/Screen.h"
 
 #include <epoxy/gl.h>
 

@@ -1,8 +1,8 @@
 #include "sdk/AppLovinMax/MaxSdk.h"
 
 #include "SdkTest.h"
-#include "engine/Render/Input.h"
-#include "engine/Render/Screen.h"
+#include "engine/Platform/Input.h"
+#include "engine/Platform/Screen.h"
 #include "engine/UI/EventSystem.h"
 #include "engine/UI/ModalOverlay.h"
 #include "engine/UI/UISystem.h"

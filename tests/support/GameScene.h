@@ -11,7 +11,7 @@
 #include "engine/Core/Prefs.h"
 #include "engine/Core/SceneCatalog.h"
 #include "engine/Core/StartupHooks.h"
-#include "engine/Render/Screen.h"
+#include "engine/Platform/Screen.h"
 #include "sdk/Device/Profile.h"
 #include "support/TestWorld.h"
 

@@ -1,6 +1,6 @@
 #include "Delvik/Systems/Services/MapService.h"
 #include "Delvik/Systems/Services/PlaySession.h"
-#include "Delvik/Systems/Services/PrefsService.h"
+#include "Delvik/Systems/Services/StorageService.h"
 #include "Delvik/Systems/Utils/Base64.h"
 #include "engine/Core/Log.h"
 #include "engine/Core/Prefs.h"
@@ -14,7 +14,7 @@
 
 namespace {
 using Delvik::Systems::Services::MapService;
-using Delvik::Systems::Services::PrefsService;
+using Delvik::Systems::Services::StorageService;
 
 std::string SaveAfter(int hits, std::uint64_t seed, int clearTo = 0) {
     MapService map{nullptr};
@@ -26,7 +26,7 @@ std::string SaveAfter(int hits, std::uint64_t seed, int clearTo = 0) {
     }
     Testing::PlaySession(map, hits, seed);
     map.Save();
-    return PrefsService::GetString(MapService::PrefMapState, "");
+    return StorageService::GetString(MapService::PrefMapState, "");
 }
 
 }  // namespace

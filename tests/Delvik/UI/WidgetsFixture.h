@@ -10,8 +10,8 @@
 #include "engine/Audio/Audio.h"
 #include "engine/Audio/AudioSource.h"
 #include "engine/Localization/Localization.h"
-#include "engine/Render/Input.h"
-#include "engine/Render/Screen.h"
+#include "engine/Platform/Input.h"
+#include "engine/Platform/Screen.h"
 #include "engine/UI/Canvas.h"
 #include "engine/UI/EventSystem.h"
 

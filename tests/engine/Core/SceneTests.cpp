@@ -81,6 +81,34 @@ TEST_F(SceneTest, HandleOfAReusedSlotStaysEmpty) {
     EXPECT_TRUE(Handle<SceneObject>(&reuse));
 }
 
+// An interface a component implements, as the game's systems see the screens.
+struct IGreeter {
+    virtual ~IGreeter() = default;
+    virtual int Greet() = 0;
+};
+struct Greeter : Component, IGreeter {
+    int Greet() override { return 7; }
+};
+struct NotObject : IGreeter {
+    int Greet() override { return 0; }
+};
+
+TEST_F(SceneTest, HandleToAnInterfaceFollowsItsComponentAndEmptiesWithIt) {
+    auto& o = world.scene().CreateObject("greeter");
+    o.AddComponent<Marker>();
+    auto* greeter = o.AddComponent<Greeter>();
+    Handle<IGreeter> found = world.scene().FindObjectOfType<IGreeter>();
+    ASSERT_TRUE(found);
+    EXPECT_EQ(found->Greet(), 7);
+    EXPECT_EQ(found.As<Greeter>().Get(), greeter);
+    EXPECT_FALSE(found.As<Marker>());
+    NotObject loose;
+    EXPECT_FALSE(Handle<IGreeter>(&loose));  // no slot to follow: empty, never dangling
+    world.scene().Destroy(o);
+    world.Step();
+    EXPECT_FALSE(found);
+}
+
 // Kept in a static, as platform providers are: its handle is tested while the process exits.
 struct ExitTimeHolder {
     Handle<SceneObject> handle;

@@ -4,8 +4,8 @@
 #include "engine/Physics/BoxCollider.h"
 #include "engine/Physics/Physics.h"
 #include "engine/Physics/Rigidbody.h"
+#include "engine/Platform/Screen.h"
 #include "engine/Render/Camera.h"
-#include "engine/Render/Screen.h"
 #include "support/TestWorld.h"
 
 #include <array>

@@ -1,10 +1,10 @@
 #include "engine/Core/SceneObject.h"
+#include "engine/Platform/Input.h"
+#include "engine/Platform/Screen.h"
 #include "engine/Render/Camera.h"
 #include "engine/Render/Graphics.h"
-#include "engine/Render/Input.h"
 #include "engine/Render/MeshFilter.h"
 #include "engine/Render/MeshRenderer.h"
-#include "engine/Render/Screen.h"
 #include "support/TestWorld.h"
 
 #include <glm/gtc/matrix_transform.hpp>

@@ -1,7 +1,7 @@
 #pragma once
 // A 540 x 960 screen with one pixel-per-unit canvas, and helpers to place UI objects in it.
-#include "engine/Render/Input.h"
-#include "engine/Render/Screen.h"
+#include "engine/Platform/Input.h"
+#include "engine/Platform/Screen.h"
 #include "engine/UI/Button.h"
 #include "engine/UI/Canvas.h"
 #include "engine/UI/EventSystem.h"

@@ -40,7 +40,7 @@ void Pickaxe::OnNewInstrumentInstance(Engine::SceneObject& go) {
 
 void Pickaxe::OnInstrumentInitialized() {
     LevelManager()->InteractionService()->RegisterHandler(Priority, *this);
-    _floatingLabel = scene().FindObjectOfType<UI::Effects::FloatingLabel::Scripts::FloatingLabel>();
+    _floatingLabel = scene().FindObjectOfType<Services::IFloatingLabel>();
 }
 
 void Pickaxe::OnInstrumentDestroyed() {

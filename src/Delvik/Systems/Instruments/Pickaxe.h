@@ -4,7 +4,7 @@
 // "click_power" booster. Perks: a second swing at the same block, extra gold for any destroyed block.
 #include "Delvik/Systems/Instruments/BaseInstrument.h"
 #include "Delvik/Systems/Interaction/IBlockInteractionHandler.h"
-#include "Delvik/UI/Effects/FloatingLabel/Scripts/FloatingLabel.h"
+#include "Delvik/Systems/Services/IFloatingLabel.h"
 
 #include <cstdint>
 #include <optional>
@@ -57,7 +57,7 @@ protected:
     void OnCollideBlock(int, int, int, Engine::SceneObject&) override {}
 
 private:
-    using EffectType = UI::Effects::FloatingLabel::Scripts::EffectType;
+    using EffectType = Services::EffectType;
 
     bool BeginAttack(int depth, int x, int y);
     void SpawnInstrument(int depth, int x, int y);
@@ -68,7 +68,7 @@ private:
     std::unordered_map<std::uint64_t, Engine::Handle<Engine::Animator>> _instrumentAnimators;
     std::unordered_map<std::uint64_t, Target> _targets;
     std::optional<Target> _doubleClickTarget;
-    Engine::Handle<UI::Effects::FloatingLabel::Scripts::FloatingLabel> _floatingLabel;
+    Engine::Handle<Services::IFloatingLabel> _floatingLabel;
 };
 
 }  // namespace Delvik::Systems::Instruments

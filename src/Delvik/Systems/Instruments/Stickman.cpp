@@ -23,7 +23,7 @@
 namespace Delvik::Systems::Instruments {
 
 using Utils::RandomUtils;
-using EffectType = UI::Effects::FloatingLabel::Scripts::EffectType;
+using EffectType = Services::EffectType;
 
 const int Stickman::Digging = Engine::Animator::StringToHash("Digging");
 const int Stickman::IsWalking = Engine::Animator::StringToHash("IsWalking");
@@ -68,7 +68,7 @@ void Stickman::OnNewInstrumentInstance(Engine::SceneObject& go) {
 void Stickman::OnInstrumentInitialized() {
     LevelManager()->InteractionService()->RegisterHandler(Priority, *this);
     OnInstrumentUpdated();
-    _floatingLabel = scene().FindObjectOfType<UI::Effects::FloatingLabel::Scripts::FloatingLabel>();
+    _floatingLabel = scene().FindObjectOfType<Services::IFloatingLabel>();
 }
 
 void Stickman::OnInstrumentDestroyed() {

@@ -5,7 +5,7 @@
 // level value. A targeted block destroyed by anything may pay extra diamonds.
 #include "Delvik/Systems/Instruments/BaseInstrument.h"
 #include "Delvik/Systems/Interaction/IBlockInteractionHandler.h"
-#include "Delvik/UI/Effects/FloatingLabel/Scripts/FloatingLabel.h"
+#include "Delvik/Systems/Services/IFloatingLabel.h"
 
 #include <glm/glm.hpp>
 
@@ -87,7 +87,7 @@ private:
     std::unordered_map<std::uint64_t, Engine::Handle<Engine::Animator>> _animators;
     float _speed = 0.0f;
     float _attackSpeed = 0.0f;
-    Engine::Handle<UI::Effects::FloatingLabel::Scripts::FloatingLabel> _floatingLabel;
+    Engine::Handle<Services::IFloatingLabel> _floatingLabel;
 };
 
 }  // namespace Delvik::Systems::Instruments

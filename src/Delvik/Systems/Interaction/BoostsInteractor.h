@@ -6,7 +6,7 @@
 #include "Delvik/Systems/Data/Models/Booster.h"
 #include "Delvik/Systems/Interaction/IBlockInteractionHandler.h"
 #include "Delvik/Systems/Interaction/ILevelManager.h"
-#include "Delvik/UI/HUD/Scripts/BoosterTimerController.h"
+#include "Delvik/Systems/Services/IBoosterBanner.h"
 #include "engine/Core/Component.h"
 #include "engine/Core/Event.h"
 #include "engine/Core/Handle.h"
@@ -32,7 +32,7 @@ public:
     // Scene-set: the icon of the dialog's action button, the heads-up booster banner, and the rewarded
     // advertisement for an offer of this type, answering whether the reward was granted.
     std::shared_ptr<Engine::Sprite> boostActionIcon;
-    Engine::Handle<UI::HUD::Scripts::BoosterTimerController> boosterTimer;
+    Engine::Handle<Services::IBoosterBanner> boosterTimer;
     std::function<Engine::Task<bool>(std::string type)> showRewarded;
 
     bool OnBlockClicked(const Data::Models::BlockTypeTable::Entry& blockType,

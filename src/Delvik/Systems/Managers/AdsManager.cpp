@@ -6,7 +6,6 @@
 #include "Delvik/Systems/Managers/GameManager.h"
 #include "Delvik/Systems/Services/AnalyticsService.h"
 #include "Delvik/Systems/Services/ConfigService.h"
-#include "Delvik/UI/Ads/Scripts/AdvCountdownTimerController.h"
 #include "Porthex/Modules/Ads/XAds.h"
 #include "Porthex/Modules/RemoteConfig/Runtime/XRemoteConfig.h"
 #include "engine/Core/Log.h"
@@ -69,9 +68,13 @@ Engine::Task<> AdsManager::StartAdsInterval(Engine::Handle<AdsManager> self) {
             // A countdown that never calls back (destroyed, put away, its callback replaced by another
             // Begin, held and never resumed) must not stop the loop for good: it is waited for no
             // longer than its own length and a margin.
-            const Engine::Handle<UI::Ads::Scripts::AdvCountdownTimerController> watched = countdown;
+            // One that is a component also ends the wait when it goes or is put away.
+            const auto watched = countdown.As<Engine::Component>();
+            const bool component = static_cast<bool>(watched);
             auto countdownEnded = Engine::WaitUntil(
-                [ended, watched] { return *ended || !watched || !watched->isActiveAndEnabled(); },
+                [ended, watched, component] {
+                    return *ended || (component && (!watched || !watched->isActiveAndEnabled()));
+                },
                 self->countdownAdvDuration + CountdownMarginSeconds);
             bool timedOut = false;
             try {

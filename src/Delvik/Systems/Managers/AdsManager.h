@@ -2,15 +2,13 @@
 // The game's advertising driver: the banner once advertising is ready, interstitials on a timer after
 // an on-screen countdown, and rewarded advertisements as awaitable answers. The game stays paused
 // while an advertisement is up and resumes at the advertisement's first callback.
+#include "Delvik/Systems/Services/IAdvCountdown.h"
+
 #include "engine/Core/Component.h"
 #include "engine/Core/Handle.h"
 #include "engine/Core/Task.h"
 
 #include <string>
-
-namespace Delvik::UI::Ads::Scripts {
-class AdvCountdownTimerController;
-}
 
 namespace Delvik::Systems::Managers {
 
@@ -20,7 +18,7 @@ public:
     static Engine::Handle<AdsManager> Instance() { return _instance; }
 
     // Scene-set.
-    Engine::Handle<UI::Ads::Scripts::AdvCountdownTimerController> advCountdownTimerController;
+    Engine::Handle<Services::IAdvCountdown> advCountdownTimerController;
     int countdownAdvDuration = 3;
     // How much longer than its length a countdown is waited for, in game seconds.
     static constexpr double CountdownMarginSeconds = 5.0;

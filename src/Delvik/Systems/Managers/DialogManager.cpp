@@ -6,19 +6,19 @@
 
 namespace Delvik::Systems::Managers {
 
-using UI::Common::Dialogs::Scripts::DialogController;
+using Services::IDialog;
 
 void DialogManager::OnDestroy() {
     if (Instance == this) Instance = nullptr;
 }
 
-Engine::Handle<DialogController> DialogManager::CreateDialog() {
+Engine::Handle<IDialog> DialogManager::CreateDialog() {
     if (!dialogPrefab) {
         Engine::Log::Error("DialogManager has no dialog template");
         return {};
     }
     auto* copy = Engine::Instantiate(*dialogPrefab, dialogsParent.Get());
-    auto* dialog = copy ? copy->GetComponentInChildren<DialogController>(true) : nullptr;
+    auto* dialog = copy ? copy->GetComponentInChildren<IDialog>(true) : nullptr;
     if (!dialog) {
         Engine::Log::Error("Dialog template \"{0}\" carries no DialogController", dialogPrefab->path());
         if (copy) Engine::Destroy(*copy);

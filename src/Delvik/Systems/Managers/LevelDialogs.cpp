@@ -1,7 +1,6 @@
 #include "Delvik/Systems/Managers/LevelDialogs.h"
 
 #include "Delvik/Systems/Managers/DialogManager.h"
-#include "Delvik/UI/Common/Dialogs/Scripts/DialogController.h"
 #include "engine/UI/Sprite.h"
 
 #include <string>
@@ -10,12 +9,10 @@ namespace Delvik::Systems::Managers {
 
 namespace {
 
-using UI::Common::Dialogs::Scripts::DialogController;
-
 // A dialog closed by its own button is gone: later calls on it do nothing.
 class SceneDialog final : public Services::IDialog {
 public:
-    explicit SceneDialog(Engine::Handle<DialogController> dialog) : _dialog(dialog) {}
+    explicit SceneDialog(Engine::Handle<IDialog> dialog) : _dialog(dialog) {}
     IDialog& SetTitle(std::string_view title) override {
         if (_dialog) _dialog->SetTitle(title);
         return *this;
@@ -32,6 +29,10 @@ public:
         if (_dialog) _dialog->SetAction(title, std::move(icon), std::move(onClick));
         return *this;
     }
+    IDialog& SetOnCanceled(std::function<void()> onCanceled) override {
+        if (_dialog) _dialog->SetOnCanceled(std::move(onCanceled));
+        return *this;
+    }
     void Show() override {
         if (_dialog) _dialog->Show();
     }
@@ -40,7 +41,7 @@ public:
     }
 
 private:
-    Engine::Handle<DialogController> _dialog;
+    Engine::Handle<IDialog> _dialog;
 };
 
 }  // namespace

@@ -20,15 +20,15 @@
 #include "Delvik/Systems/Services/InstrumentsService.h"
 #include "Delvik/Systems/Services/MapService.h"
 #include "Delvik/Systems/Services/PlayerService.h"
-#include "Delvik/Systems/Services/PrefsService.h"
 #include "Delvik/Systems/Services/SettingsService.h"
+#include "Delvik/Systems/Services/StorageService.h"
 #include "Porthex/Modules/AppReview/XAppReview.h"
 #include "Porthex/Modules/Game/XGame.h"
 #include "engine/Core/Log.h"
 #include "engine/Core/Scene.h"
 #include "engine/Core/Time.h"
 #include "engine/Localization/Localization.h"
-#include "engine/Render/Screen.h"
+#include "engine/Platform/Screen.h"
 
 #include <exception>
 #include <stdexcept>
@@ -37,8 +37,8 @@
 namespace Delvik::Systems::Managers {
 
 using Constants::SettingsKeys;
-using Services::PrefsService;
 using Services::SettingsService;
+using Services::StorageService;
 
 LevelManager::LevelManager() = default;
 LevelManager::~LevelManager() = default;
@@ -89,7 +89,7 @@ Engine::Task<> LevelManager::InitializeServices(Engine::Handle<LevelManager> sel
         Engine::Log::Warning("Remote configuration not ready after {0} s; the level starts on its defaults",
                              RemoteConfigWaitSeconds);
     }
-    co_await Engine::WaitUntil([] { return PrefsService::IsInitialized(); });
+    co_await Engine::WaitUntil([] { return StorageService::IsInitialized(); });
 
     const auto& refusals = Data::Loaders::DataValidation::BlockingProblems();
     if (!refusals.empty()) {
@@ -155,7 +155,7 @@ void LevelManager::SetupSetting(SettingsKeys key) {
             }
             break;
         case SettingsKeys::Language:
-            Engine::Localization::SetLanguage(UI::Settings::Scripts::ToString(SettingsService::Language()));
+            Engine::Localization::SetLanguage(Services::ToString(SettingsService::Language()));
             break;
     }
 }
@@ -169,13 +169,13 @@ void LevelManager::SetupMap() {
 }
 
 void LevelManager::StartSession() {
-    if (PrefsService::GetBool(PrefIsFirstLaunch, true)) {
-        PrefsService::SetBool(PrefIsFirstLaunch, false);
-        PrefsService::SaveAndWait();
+    if (StorageService::GetBool(PrefIsFirstLaunch, true)) {
+        StorageService::SetBool(PrefIsFirstLaunch, false);
+        StorageService::SaveAndWait();
         Services::AnalyticsService::SendEvent(Constants::Events::FistOpen);
     }
     Services::AnalyticsService::SendEvent(Constants::Events::SessionStart);
-    if (!PrefsService::GetBool(PrefIsAppReviewed, false)) {
+    if (!StorageService::GetBool(PrefIsAppReviewed, false)) {
         StartRoutine(&LevelManager::StartReviewTimer);
     }
     Porthex::Modules::Game::XGame::GameReady();
@@ -199,7 +199,7 @@ Engine::Task<> LevelManager::StartReviewTimer(Engine::Handle<LevelManager> self)
         Engine::Log::Warning("Review request failed: {}", e.what());
     }
     if (reviewed) {
-        PrefsService::SetBool(PrefIsAppReviewed, true);
+        StorageService::SetBool(PrefIsAppReviewed, true);
         self->_playerService->Save();
     }
     if (GameManager::Instance) GameManager::Instance->ResumeGame();

@@ -3,7 +3,7 @@
 #include "Delvik/Systems/Constants/ConfigDefaults.h"
 #include "Delvik/Systems/Constants/ConfigKeys.h"
 #include "Delvik/Systems/Services/ConfigService.h"
-#include "Delvik/Systems/Services/PrefsService.h"
+#include "Delvik/Systems/Services/StorageService.h"
 
 namespace Delvik::Systems::Services {
 
@@ -40,10 +40,10 @@ void AutoSaveService::SaveNow() {
         SaveAll(*_services);
     } catch (...) {
         // What was saved before the failure still goes to disk.
-        PrefsService::SaveAndWait();
+        StorageService::SaveAndWait();
         throw;
     }
-    PrefsService::SaveAndWait();
+    StorageService::SaveAndWait();
 }
 
 Engine::Task<> AutoSaveService::StartAutoSave(std::shared_ptr<const ParticipantList> services, int delay,
@@ -52,7 +52,7 @@ Engine::Task<> AutoSaveService::StartAutoSave(std::shared_ptr<const ParticipantL
         co_await Engine::Delay(delay, token);
         // A participant's failure ends the loop; the task logs it as unhandled.
         SaveAll(*services);
-        PrefsService::Save();
+        StorageService::Save();
     }
 }
 

@@ -1,7 +1,8 @@
 #pragma once
 // The modal dialogs as the level services fill them. In the level DialogManager makes them from its
-// template; tests use fakes. A dialog is filled with chained setters, shown once and ends with Close,
-// called by its action's callback or by its close button.
+// template (the screens' DialogController is a dialog); tests use fakes. A dialog is filled with
+// chained setters, shown once and ends with Close, called by its action's callback or by its close
+// button.
 #include <functional>
 #include <memory>
 #include <string_view>
@@ -22,6 +23,8 @@ public:
     virtual IDialog& SetIcon(Icon icon) = 0;
     // The dialog keeps `onClick` until it is closed and does not close itself on a press.
     virtual IDialog& SetAction(std::string_view title, Icon icon, std::function<void()> onClick) = 0;
+    // Called when the player dismisses the dialog with its close button.
+    virtual IDialog& SetOnCanceled(std::function<void()> onCanceled) = 0;
     virtual void Show() = 0;
     virtual void Close() = 0;
 };

@@ -3,7 +3,7 @@
 #include "Delvik/Systems/Constants/Events.h"
 #include "Delvik/Systems/Data/Loaders/InstrumentsLoader.h"
 #include "Delvik/Systems/Services/AnalyticsService.h"
-#include "Delvik/Systems/Services/PrefsService.h"
+#include "Delvik/Systems/Services/StorageService.h"
 #include "Delvik/Systems/Services/StoredRecords.h"
 #include "engine/Core/Log.h"
 #include "engine/Localization/Localization.h"
@@ -116,7 +116,7 @@ void InstrumentsService::ClampLevels() {
 }
 
 void InstrumentsService::Save() {
-    PrefsService::SetSerializable(PrefInstrumentsState, *_currentState);
+    StorageService::SetSerializable(PrefInstrumentsState, *_currentState);
 }
 
 void InstrumentsService::UpgradeInstrument(const Instrument& instrument) {

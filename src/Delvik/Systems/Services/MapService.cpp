@@ -3,7 +3,7 @@
 #include "Delvik/Systems/Data/Loaders/BlocksLoader.h"
 #include "Delvik/Systems/Data/Loaders/JsonResourceLoader.h"
 #include "Delvik/Systems/Data/Loaders/MapLoader.h"
-#include "Delvik/Systems/Services/PrefsService.h"
+#include "Delvik/Systems/Services/StorageService.h"
 #include "Delvik/Systems/Services/StoredRecords.h"
 #include "Delvik/Systems/Utils/MapStateExtensions.h"
 #include "engine/Core/Log.h"
@@ -76,7 +76,7 @@ void MapService::Initialize() {
     std::stable_sort(_blocksDurability.begin(), _blocksDurability.end(),
                      [](const BlockDurability& a, const BlockDurability& b) { return a.depth > b.depth; });
 
-    const auto saved = PrefsService::GetString(PrefMapState);
+    const auto saved = StorageService::GetString(PrefMapState);
     _currentState = CreateInitialState(_blocksDurability);
     if (saved) {
         try {
@@ -120,7 +120,7 @@ void MapService::Save() {
         Engine::Log::Error("save map state err: {0}", e.what());
         return;
     }
-    PrefsService::SetString(PrefMapState, text);
+    StorageService::SetString(PrefMapState, text);
 }
 
 void MapService::ResetState() {

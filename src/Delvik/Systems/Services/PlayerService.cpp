@@ -1,6 +1,6 @@
 #include "Delvik/Systems/Services/PlayerService.h"
 
-#include "Delvik/Systems/Services/PrefsService.h"
+#include "Delvik/Systems/Services/StorageService.h"
 #include "Delvik/Systems/Services/StoredRecords.h"
 #include "engine/Core/Log.h"
 
@@ -82,7 +82,7 @@ bool PlayerService::HasTutorialComplete(std::string_view name) const {
 }
 
 void PlayerService::Save() {
-    PrefsService::SetSerializable(PrefPlayerState, _playerState);
+    StorageService::SetSerializable(PrefPlayerState, _playerState);
 }
 
 }  // namespace Delvik::Systems::Services

@@ -1,6 +1,6 @@
 #include "Delvik/Systems/Services/SettingsService.h"
 
-#include "Delvik/Systems/Services/PrefsService.h"
+#include "Delvik/Systems/Services/StorageService.h"
 #include "Delvik/Systems/Utils/LangExt.h"
 #include "Porthex/Modules/Platform/XPlatform.h"
 
@@ -9,7 +9,6 @@
 namespace Delvik::Systems::Services {
 
 using Constants::SettingsKeys;
-using UI::Settings::Scripts::Languages;
 
 namespace {
 std::string KeyOf(SettingsKeys key) {
@@ -18,11 +17,11 @@ std::string KeyOf(SettingsKeys key) {
 }  // namespace
 
 bool SettingsService::GetSwitch(SettingsKeys key) {
-    return PrefsService::GetBool(KeyOf(key), true);
+    return StorageService::GetBool(KeyOf(key), true);
 }
 
 void SettingsService::SetSwitch(SettingsKeys key, bool value) {
-    PrefsService::SetBool(KeyOf(key), value);
+    StorageService::SetBool(KeyOf(key), value);
     OnSettingsUpdate.Raise(key);
 }
 
@@ -46,15 +45,15 @@ void SettingsService::SetVibrationEnabled(bool value) {
 }
 
 Languages SettingsService::Language() {
-    const auto stored = PrefsService::GetString(KeyOf(SettingsKeys::Language));
+    const auto stored = StorageService::GetString(KeyOf(SettingsKeys::Language));
     if (stored) {
-        if (const auto language = UI::Settings::Scripts::ParseLanguage(*stored)) return *language;
+        if (const auto language = ParseLanguage(*stored)) return *language;
     }
     return Utils::LangExt::FromSystemLanguage(Porthex::Modules::Platform::XPlatform::GetLanguage());
 }
 
 void SettingsService::SetLanguage(Languages value) {
-    PrefsService::SetString(KeyOf(SettingsKeys::Language), UI::Settings::Scripts::ToString(value));
+    StorageService::SetString(KeyOf(SettingsKeys::Language), ToString(value));
     OnSettingsUpdate.Raise(SettingsKeys::Language);
 }
 

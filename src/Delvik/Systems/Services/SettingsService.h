@@ -2,7 +2,7 @@
 // The player's four settings, kept in storage only (every read goes there) and announced by one event
 // that outlives every level. A setter stores without a flush and then raises, changed or not.
 #include "Delvik/Systems/Constants/SettingsKeys.h"
-#include "Delvik/UI/Settings/Scripts/Languages.h"
+#include "Delvik/Systems/Services/Languages.h"
 #include "engine/Core/Event.h"
 
 namespace Delvik::Systems::Services {
@@ -17,8 +17,8 @@ public:
     static void SetVibrationEnabled(bool value);
     // The stored language; until the player picks one (or when the stored name is not one of ours),
     // the device's language, or English.
-    static UI::Settings::Scripts::Languages Language();
-    static void SetLanguage(UI::Settings::Scripts::Languages value);
+    static Languages Language();
+    static void SetLanguage(Languages value);
 
     static inline Engine::Event<Constants::SettingsKeys> OnSettingsUpdate;
 

@@ -1,5 +1,5 @@
 #pragma once
-#include "Delvik/UI/Settings/Scripts/Languages.h"
+#include "Delvik/Systems/Services/Languages.h"
 
 #include <optional>
 #include <string_view>
@@ -8,11 +8,10 @@ namespace Delvik::Systems::Utils {
 
 struct LangExt {
     // The device language's English name onto the game's languages; English for anything else.
-    static constexpr UI::Settings::Scripts::Languages FromSystemLanguage(
-        std::optional<std::string_view> systemLanguage) {
-        using UI::Settings::Scripts::Languages;
+    static constexpr Services::Languages FromSystemLanguage(std::optional<std::string_view> systemLanguage) {
+        using Services::Languages;
         if (!systemLanguage) return Languages::English;
-        return UI::Settings::Scripts::ParseLanguage(*systemLanguage).value_or(Languages::English);
+        return Services::ParseLanguage(*systemLanguage).value_or(Languages::English);
     }
 };
 

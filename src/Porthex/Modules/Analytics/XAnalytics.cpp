@@ -1,12 +1,8 @@
 #include "Porthex/Modules/Analytics/XAnalytics.h"
 
-#include "Porthex/Dependencies/AppMetrica/Mobile/Runtime/AppMetricaAnalyticsProvider.h"
-#include "Porthex/Dependencies/FirebaseAnalytics/Mobile/Runtime/FirebaseAnalyticsProvider.h"
-
 #include "Porthex/Core/Runtime/StaticState.h"
 
 #include "engine/Core/Log.h"
-#include "engine/Core/StartupHooks.h"
 
 #include <exception>
 
@@ -78,13 +74,6 @@ void XAnalytics::SetUserPropertyImmediately(const PendingUserProperty& property)
     }
 }
 
-void XAnalytics::Init() {
-    using Dependencies::AppMetrica::Mobile::Runtime::AppMetricaAnalyticsProvider;
-    using Dependencies::FirebaseAnalytics::Mobile::Runtime::FirebaseAnalyticsProvider;
-    InitWith({std::make_shared<AppMetricaAnalyticsProvider>(), std::make_shared<FirebaseAnalyticsProvider>()})
-        .Forget();
-}
-
 Engine::Task<> XAnalytics::InitWith(std::vector<std::shared_ptr<IAnalyticsProvider>> providers) {
     const int generation = Generation();
     for (auto& provider : providers) AnalyticsProviders.push_back(std::move(provider));
@@ -115,15 +104,8 @@ void XAnalytics::ResetForTests() {
     _isInitialized = false;
 }
 
-struct XAnalyticsHook {
-    static void Run() { XAnalytics::Init(); }
-};
-
 }  // namespace Porthex::Modules::Analytics
 
-ENGINE_STARTUP_HOOK(XAnalytics_Init) {
-    Porthex::Modules::Analytics::XAnalyticsHook::Run();
-}
 PORTHEX_RESET_FOR_TESTS(XAnalytics) {
     Porthex::Modules::Analytics::XAnalytics::ResetForTests();
 }

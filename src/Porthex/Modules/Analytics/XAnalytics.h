@@ -43,7 +43,8 @@ public:
 
 private:
     friend struct XAnalyticsHook;
-    // The start-up hook's body: InitWith the AppMetrica and the Firebase providers, forgotten.
+    // The start-up hook's body: InitWith the AppMetrica and the Firebase providers, forgotten. Defined
+    // where the providers are chosen (Porthex/Dependencies/Providers.cpp).
     static void Init();
     static void SendImmediately(const PendingEvent& event);
     static void SetUserPropertyImmediately(const PendingUserProperty& property);

@@ -2,24 +2,15 @@
 
 #include "Porthex/Core/Runtime/StaticState.h"
 
-#include "Porthex/Dependencies/GooglePlayReview/Mobile/Runtime/GooglePlayAppReviewProvider.h"
-
-#include "engine/Core/StartupHooks.h"
-
 namespace Porthex::Modules::AppReview {
 
-struct XAppReviewHook {
-    static void Init() { XAppReview::Init(); }
-};
-
-void XAppReview::Init() {
+void XAppReview::Init(std::unique_ptr<IAppReviewProvider> provider) {
     Engine::FlowScope flows(_flows.Token());
-    InitFlow().Forget();
+    InitFlow(std::move(provider)).Forget();
 }
 
-Engine::Task<> XAppReview::InitFlow() {
-    _reviewProvider =
-        std::make_unique<Dependencies::GooglePlayReview::Mobile::Runtime::GooglePlayAppReviewProvider>();
+Engine::Task<> XAppReview::InitFlow(std::unique_ptr<IAppReviewProvider> provider) {
+    _reviewProvider = std::move(provider);
     co_await _reviewProvider->Init();
     _isInitialized = true;
 }
@@ -50,9 +41,6 @@ void XAppReview::ResetForTests() {
 
 }  // namespace Porthex::Modules::AppReview
 
-ENGINE_STARTUP_HOOK(XAppReview_Init) {
-    Porthex::Modules::AppReview::XAppReviewHook::Init();
-}
 PORTHEX_RESET_FOR_TESTS(XAppReview) {
     Porthex::Modules::AppReview::XAppReview::ResetForTests();
 }

@@ -19,7 +19,8 @@ public:
 private:
     friend struct XAppReviewHook;
     static void Init();
-    static Engine::Task<> InitFlow();
+    static void Init(std::unique_ptr<IAppReviewProvider> provider);
+    static Engine::Task<> InitFlow(std::unique_ptr<IAppReviewProvider> provider);
 
     static inline std::unique_ptr<IAppReviewProvider> _reviewProvider;
     static inline bool _isInitialized = false;

@@ -2,10 +2,6 @@
 
 #include "Porthex/Core/Runtime/StaticState.h"
 
-#include "Porthex/Dependencies/MobilePlatform/Mobile/Runtime/MobileGameProvider.h"
-
-#include "engine/Core/StartupHooks.h"
-
 namespace Porthex::Modules::Game {
 
 class XGame::GameCallbacks final : public IGameProvider::ICallbacks {
@@ -14,12 +10,8 @@ public:
     void OnGameResume() override { XGame::OnResume.Raise(); }
 };
 
-struct XGameHook {
-    static void Init() { XGame::Init(); }
-};
-
-void XGame::Init() {
-    _gameProvider = std::make_unique<Dependencies::MobilePlatform::Mobile::Runtime::MobileGameProvider>();
+void XGame::Init(std::unique_ptr<IGameProvider> provider) {
+    _gameProvider = std::move(provider);
     _gameProvider->SetCallbacks(std::make_shared<GameCallbacks>());
 }
 
@@ -50,9 +42,6 @@ void XGame::ResetForTests() {
 
 }  // namespace Porthex::Modules::Game
 
-ENGINE_STARTUP_HOOK(XGame_Init) {
-    Porthex::Modules::Game::XGameHook::Init();
-}
 PORTHEX_RESET_FOR_TESTS(XGame) {
     Porthex::Modules::Game::XGame::ResetForTests();
 }

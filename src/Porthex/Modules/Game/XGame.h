@@ -29,6 +29,7 @@ private:
     friend struct XGameHook;
     class GameCallbacks;
     static void Init();
+    static void Init(std::unique_ptr<IGameProvider> provider);
 
     static inline std::unique_ptr<IGameProvider> _gameProvider;
 };

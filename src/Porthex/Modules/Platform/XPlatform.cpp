@@ -2,23 +2,15 @@
 
 #include "Porthex/Core/Runtime/StaticState.h"
 
-#include "Porthex/Dependencies/MobilePlatform/Mobile/Runtime/MobilePlatform.h"
-
-#include "engine/Core/StartupHooks.h"
-
 namespace Porthex::Modules::Platform {
 
-struct XPlatformHook {
-    static void Init() { XPlatform::Init(); }
-};
-
-void XPlatform::Init() {
+void XPlatform::Init(std::unique_ptr<IPlatformProvider> provider) {
     Engine::FlowScope flows(_flows.Token());
-    InitFlow().Forget();
+    InitFlow(std::move(provider)).Forget();
 }
 
-Engine::Task<> XPlatform::InitFlow() {
-    _platformProvider = std::make_unique<Dependencies::MobilePlatform::Mobile::Runtime::MobilePlatform>();
+Engine::Task<> XPlatform::InitFlow(std::unique_ptr<IPlatformProvider> provider) {
+    _platformProvider = std::move(provider);
     co_await _platformProvider->Init();
     _isInitialized = true;
 }
@@ -49,14 +41,10 @@ void XPlatform::ResetForTests() {
     _flows = {};
     _platformProvider.reset();
     _isInitialized = false;
-    Dependencies::MobilePlatform::Mobile::Runtime::MobilePlatform::ResetForTests();
 }
 
 }  // namespace Porthex::Modules::Platform
 
-ENGINE_STARTUP_HOOK(XPlatform_Init) {
-    Porthex::Modules::Platform::XPlatformHook::Init();
-}
 PORTHEX_RESET_FOR_TESTS(XPlatform) {
     Porthex::Modules::Platform::XPlatform::ResetForTests();
 }

@@ -25,7 +25,8 @@ public:
 private:
     friend struct XPlatformHook;
     static void Init();
-    static Engine::Task<> InitFlow();
+    static void Init(std::unique_ptr<IPlatformProvider> provider);
+    static Engine::Task<> InitFlow(std::unique_ptr<IPlatformProvider> provider);
 
     static inline std::unique_ptr<IPlatformProvider> _platformProvider;
     static inline bool _isInitialized = false;

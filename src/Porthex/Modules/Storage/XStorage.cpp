@@ -1,24 +1,11 @@
 #include "Porthex/Modules/Storage/XStorage.h"
 
-#include "Porthex/Dependencies/MobilePlatform/Mobile/Runtime/MobileStorageProvider.h"
-
 #include "Porthex/Core/Runtime/StaticState.h"
-
-#include "engine/Core/StartupHooks.h"
 
 namespace Porthex::Modules::Storage {
 
-struct XStorageHook {
-    static void Init() { XStorage::Init(); }
-};
-
-void XStorage::Init() {
-    InitFlow().Forget();
-}
-
-Engine::Task<> XStorage::InitFlow() {
-    _storageProvider =
-        std::make_unique<Dependencies::MobilePlatform::Mobile::Runtime::MobileStorageProvider>();
+Engine::Task<> XStorage::InitFlow(std::unique_ptr<IStorageProvider> provider) {
+    _storageProvider = std::move(provider);
     if (_storageProvider) co_await _storageProvider->Init();
     _isInitialized = true;
 }
@@ -55,9 +42,6 @@ void XStorage::ResetForTests() {
 
 }  // namespace Porthex::Modules::Storage
 
-ENGINE_STARTUP_HOOK(XStorage_Init) {
-    Porthex::Modules::Storage::XStorageHook::Init();
-}
 PORTHEX_RESET_FOR_TESTS(XStorage) {
     Porthex::Modules::Storage::XStorage::ResetForTests();
 }

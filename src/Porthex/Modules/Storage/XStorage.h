@@ -11,9 +11,11 @@
 //   where an operation is generic, a non-virtual template front over a closed set of typed virtuals
 //   (see IStorageProvider). Async operations answer Engine::Task<...>.
 // - Provider: Porthex::Dependencies::<Service>::Mobile::Runtime::<Name>, built directly by the
-//   facade's start-up; nothing in configuration chooses it.
-// - Start-up: a private static `Init()` reached from a friend struct `X<Module>Hook` and registered in
-//   the .cpp with ENGINE_STARTUP_HOOK(X<Module>_Init). Init starts an async flow (build the provider,
+//   facade's start-up; nothing in configuration chooses it. The facade never includes its provider:
+//   Init, which builds it, is defined in Porthex/Dependencies/Providers.cpp (the build keeps the
+//   facades from seeing the providers), and hands it to the facade's InitFlow.
+// - Start-up: a private static `Init()` reached from a friend struct `X<Module>Hook` and registered
+//   beside it with ENGINE_STARTUP_HOOK(X<Module>_Init). Init starts an async flow (build the provider,
 //   co_await its Init, module steps, set the flag) and Forget()s it: nobody awaits it, a failure is
 //   logged as unhandled and the flag stays false. Hooks run in no fixed order: a flow that needs
 //   another module waits on its flag with Porthex::Utils::Extensions::WaitUntil.
@@ -69,7 +71,7 @@ public:
 private:
     friend struct XStorageHook;
     static void Init();
-    static Engine::Task<> InitFlow();
+    static Engine::Task<> InitFlow(std::unique_ptr<IStorageProvider> provider);
     static void CheckInitialization();
 
     static inline bool _isInitialized = false;

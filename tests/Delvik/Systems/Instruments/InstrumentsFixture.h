@@ -27,8 +27,8 @@
 #include "engine/Localization/Localization.h"
 #include "engine/Physics/BoxCollider.h"
 #include "engine/Physics/Physics.h"
+#include "engine/Platform/Screen.h"
 #include "engine/Render/Camera.h"
-#include "engine/Render/Screen.h"
 
 #include <fmt/format.h>
 #include <gtest/gtest.h>

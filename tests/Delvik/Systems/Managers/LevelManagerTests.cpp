@@ -8,8 +8,8 @@
 #include "Delvik/Systems/Services/InstrumentsService.h"
 #include "Delvik/Systems/Services/MapService.h"
 #include "Delvik/Systems/Services/PlayerService.h"
-#include "Delvik/Systems/Services/PrefsService.h"
 #include "Delvik/Systems/Services/SettingsService.h"
+#include "Delvik/Systems/Services/StorageService.h"
 #include "Porthex/Modules/Storage/XStorage.h"
 #include "engine/Core/Time.h"
 #include "engine/Localization/Localization.h"
@@ -22,9 +22,9 @@
 
 namespace {
 
-using Delvik::Systems::Services::PrefsService;
+using Delvik::Systems::Services::Languages;
 using Delvik::Systems::Services::SettingsService;
-using Delvik::UI::Settings::Scripts::Languages;
+using Delvik::Systems::Services::StorageService;
 using Sdk::PlayReview::ReviewManager;
 using testing::ElementsAre;
 using Testing::LevelFixture;
@@ -176,7 +176,7 @@ TEST_F(LevelManagerTest, ALevelDestroyedBeforeItIsReadyWritesNothing) {
     ASSERT_TRUE(StartServices());
     PumpSeconds(30.0);
     for (const char* key : {"map_state", "instruments_state", "player_state"}) {
-        EXPECT_FALSE(PrefsService::GetString(key).has_value()) << key;
+        EXPECT_FALSE(StorageService::GetString(key).has_value()) << key;
     }
     EXPECT_TRUE(analytics->sent.empty());
 }
@@ -187,7 +187,7 @@ TEST_F(LevelManagerTest, AFailedLoadStepLeavesTheLevelUninitialisedWithoutEvents
     std::filesystem::create_directories(empty.path() / "Resources");
     const auto packaged = Engine::Resources::Root();
     Engine::Resources::SetRoot(empty.path() / "Resources");
-    PrefsService::SetString("player_state", "kept");
+    StorageService::SetString("player_state", "kept");
 
     auto& level = AddLevel();
     world.Step(5);
@@ -197,8 +197,8 @@ TEST_F(LevelManagerTest, AFailedLoadStepLeavesTheLevelUninitialisedWithoutEvents
     EXPECT_TRUE(analytics->sent.empty());
 
     DestroyLevel(level);
-    EXPECT_EQ(PrefsService::GetString("player_state", ""), "kept");
-    EXPECT_FALSE(PrefsService::GetString("map_state").has_value());
+    EXPECT_EQ(StorageService::GetString("player_state", ""), "kept");
+    EXPECT_FALSE(StorageService::GetString("map_state").has_value());
 }
 
 TEST_F(LevelManagerTest, FindOnSceneFailsWithTheCallersMessageAndWaitForLevelAnswersOnceReady) {
@@ -261,8 +261,8 @@ TEST_P(ReviewTimerTest, PausesForTheRequestResumesAlwaysAndRemembersOnlyASuccess
     EXPECT_FALSE(game->IsPaused());
     EXPECT_EQ(Engine::Time::timeScale(), 1.0f);
 
-    EXPECT_EQ(PrefsService::GetBool(LevelManager::PrefIsAppReviewed, false), GetParam().reviewed);
-    EXPECT_EQ(PrefsService::GetString("player_state").has_value(), GetParam().reviewed)
+    EXPECT_EQ(StorageService::GetBool(LevelManager::PrefIsAppReviewed, false), GetParam().reviewed);
+    EXPECT_EQ(StorageService::GetString("player_state").has_value(), GetParam().reviewed)
         << "a success writes the player's progress";
     EXPECT_TRUE(OnDisk(LevelManager::PrefIsAppReviewed).is_null()) << "nothing is flushed by the review";
 
@@ -286,7 +286,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST_F(LevelManagerTest, AReviewedInstallationIsNeverAskedAgain) {
     ASSERT_TRUE(StartServices({{"Review_Timer", 10}}));
-    PrefsService::SetBool(LevelManager::PrefIsAppReviewed, true);
+    StorageService::SetBool(LevelManager::PrefIsAppReviewed, true);
     StartedLevel();
     EXPECT_EQ(PauseEpisodes(30.0), 0);
     EXPECT_EQ(ReviewManager::LaunchCount(), 0);

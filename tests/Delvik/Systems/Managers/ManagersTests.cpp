@@ -3,6 +3,7 @@
 #include "Delvik/Systems/Managers/DialogManager.h"
 #include "Delvik/Systems/Managers/GameManager.h"
 #include "Delvik/Systems/Managers/VibrationManager.h"
+#include "Delvik/UI/Common/Dialogs/Scripts/DialogController.h"
 #include "Porthex/Modules/Game/XGame.h"
 #include "Porthex/Modules/Platform/XPlatform.h"
 #include "sdk/Android/DesktopDevice.h"
@@ -15,6 +16,7 @@
 #include <gmock/gmock.h>
 
 using namespace Delvik::Systems::Managers;
+using Delvik::UI::Common::Dialogs::Scripts::DialogController;
 using Engine::Audio;
 using Engine::AudioClip;
 using Engine::Time;
@@ -237,8 +239,8 @@ TEST_F(ManagersTest, EachCreateDialogMakesANewHiddenDialogUnderTheParent) {
     auto* dialogs = world.scene().CreateObject("DialogManager").AddComponent<DialogManager>();
     dialogs->dialogPrefab = Engine::Templates::Load(Delvik::Scene::DialogTemplate);
     dialogs->dialogsParent = &parent;
-    auto a = dialogs->CreateDialog();
-    auto b = dialogs->CreateDialog();
+    auto a = dialogs->CreateDialog().As<DialogController>();
+    auto b = dialogs->CreateDialog().As<DialogController>();
     ASSERT_TRUE(a && b);
     EXPECT_NE(a.Get(), b.Get());
     EXPECT_FALSE(a->sceneObject().activeSelf());

@@ -4,8 +4,8 @@
 #include "Delvik/Systems/Rendering/CameraController.h"
 #include "engine/Core/SceneObject.h"
 #include "engine/Core/Transform.h"
+#include "engine/Platform/Screen.h"
 #include "engine/Render/Camera.h"
-#include "engine/Render/Screen.h"
 
 #include <gtest/gtest.h>
 

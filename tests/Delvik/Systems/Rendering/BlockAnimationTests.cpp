@@ -5,7 +5,7 @@
 #include "engine/Core/Time.h"
 #include "engine/Physics/BoxCollider.h"
 #include "engine/Physics/Physics.h"
-#include "engine/Render/Input.h"
+#include "engine/Platform/Input.h"
 #include "support/TestWorld.h"
 
 #include <gtest/gtest.h>

@@ -3,8 +3,8 @@
 #include "Delvik/Systems/Rendering/MatrixExtensions.h"
 #include "engine/Physics/BoxCollider.h"
 #include "engine/Physics/Physics.h"
+#include "engine/Platform/Input.h"
 #include "engine/Render/Graphics.h"
-#include "engine/Render/Input.h"
 #include "support/TestWorld.h"
 
 #include <gtest/gtest.h>

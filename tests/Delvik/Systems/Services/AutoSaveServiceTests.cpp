@@ -1,7 +1,7 @@
 #include "Delvik/Systems/Services/AutoSaveService.h"
 
-#include "Delvik/Systems/Services/PrefsService.h"
 #include "Delvik/Systems/Services/ServicesFixture.h"
+#include "Delvik/Systems/Services/StorageService.h"
 
 #include <gtest/gtest.h>
 
@@ -12,7 +12,7 @@
 
 namespace {
 using Delvik::Systems::Services::AutoSaveService;
-using Delvik::Systems::Services::PrefsService;
+using Delvik::Systems::Services::StorageService;
 
 // Writes "<name>" = its save count, and notes the order of the calls.
 class Participant : public AutoSaveService::IAutoSave {
@@ -21,7 +21,7 @@ public:
     void Save() override {
         _calls.push_back(_name);
         if (failOnSave) throw std::runtime_error(_name + " could not save");
-        PrefsService::SetString(_name, std::to_string(++saves));
+        StorageService::SetString(_name, std::to_string(++saves));
     }
     int saves = 0;
     bool failOnSave = false;
@@ -43,7 +43,7 @@ protected:
     // What a fresh process reads: the store is reloaded from its file, dropping anything not flushed.
     std::string OnDisk(const std::string& key) {
         world.ReloadPrefs();
-        return PrefsService::GetString(key, "");
+        return StorageService::GetString(key, "");
     }
 
     std::vector<std::string> calls;

@@ -5,7 +5,7 @@
 #include "Delvik/Systems/Services/InstrumentsService.h"
 #include "Delvik/Systems/Services/LevelServicesFixture.h"
 #include "Delvik/Systems/Services/PlayerService.h"
-#include "Delvik/Systems/Services/PrefsService.h"
+#include "Delvik/Systems/Services/StorageService.h"
 #include "engine/Core/Prefs.h"
 #include "engine/Localization/Localization.h"
 
@@ -21,7 +21,7 @@ namespace {
 using namespace Delvik::Systems;
 using Data::Models::InstrumentsState;
 using Services::InstrumentsService;
-using Services::PrefsService;
+using Services::StorageService;
 using testing::ElementsAre;
 using testing::IsEmpty;
 
@@ -88,7 +88,7 @@ protected:
         throw std::logic_error("no such perk in the test data");
     }
     std::string Stored() const {
-        return PrefsService::GetString(InstrumentsService::PrefInstrumentsState, "");
+        return StorageService::GetString(InstrumentsService::PrefInstrumentsState, "");
     }
 
     std::shared_ptr<Testing::FakeDialogs> dialogs = std::make_shared<Testing::FakeDialogs>();
@@ -108,7 +108,7 @@ TEST_F(InstrumentsServiceTest, AFirstStartHasOneFreshStatePerInstrumentAndWrites
     EXPECT_TRUE(State("pickaxe")->isAvailable);
     EXPECT_FALSE(State("shovel")->isAvailable);
     EXPECT_EQ(PerkLevel("pickaxe", "pickaxe_gold_extra"), 0);
-    EXPECT_FALSE(PrefsService::GetString(InstrumentsService::PrefInstrumentsState));
+    EXPECT_FALSE(StorageService::GetString(InstrumentsService::PrefInstrumentsState));
     service->Save();
     EXPECT_EQ(Stored(), FreshJson);
 }
@@ -137,7 +137,7 @@ TEST_F(InstrumentsServiceTest, AStoredRecordWithAnotherCountIsDiscardedAndTheFre
             R"({"instrumentStates":[]})",
         }) {
         SCOPED_TRACE(stored);
-        PrefsService::SetString(InstrumentsService::PrefInstrumentsState, stored);
+        StorageService::SetString(InstrumentsService::PrefInstrumentsState, stored);
         events.clear();
         service->Initialize();
         EXPECT_EQ(Stored(), FreshJson);
@@ -152,7 +152,7 @@ TEST_F(InstrumentsServiceTest, AStoredRecordWithTheSameCountStaysWhateverItsIds)
         R"({"instrumentStates":[{"instrumentId":"pickaxe","isAvailable":true,"level":2,"perkStates":[{"perkId":"pickaxe_gold_extra","level":1}]},)"
         R"({"instrumentId":"spade","isAvailable":true,"level":1,"perkStates":[]},)"
         R"({"instrumentId":"tnt","isAvailable":true,"level":0,"perkStates":[]}]})";
-    PrefsService::SetString(InstrumentsService::PrefInstrumentsState, stored);
+    StorageService::SetString(InstrumentsService::PrefInstrumentsState, stored);
     service->Initialize();
     EXPECT_EQ(State("pickaxe")->level, 2);
     EXPECT_EQ(PerkLevel("pickaxe", "pickaxe_gold_extra"), 1);
@@ -186,12 +186,12 @@ TEST_F(InstrumentsServiceTest, StoredLevelsPastTheDataAreClampedToItsRange) {
             std::to_string(c.goldExtra) + R"(}]},{"instrumentId":"shovel","isAvailable":true,"level":)" +
             std::to_string(c.shovel) +
             R"(,"perkStates":[]},{"instrumentId":"tnt","isAvailable":false,"level":0,"perkStates":[]}]})";
-        PrefsService::SetString(InstrumentsService::PrefInstrumentsState, stored);
+        StorageService::SetString(InstrumentsService::PrefInstrumentsState, stored);
         Engine::Prefs::DeleteKey("instruments_state.damaged");
         world.log().Clear();
         service->Initialize();
         service->Save();
-        EXPECT_EQ(PrefsService::GetString("instruments_state.damaged", ""), c.keptAside ? stored : "");
+        EXPECT_EQ(StorageService::GetString("instruments_state.damaged", ""), c.keptAside ? stored : "");
         EXPECT_EQ(State("pickaxe")->level, c.wantPickaxe);
         EXPECT_EQ(PerkLevel("pickaxe", "pickaxe_crit_chance"), c.wantCritChance);
         EXPECT_EQ(PerkLevel("pickaxe", "pickaxe_gold_extra"), c.wantGoldExtra);
@@ -206,7 +206,7 @@ TEST_F(InstrumentsServiceTest, StoredLevelsPastTheDataAreClampedToItsRange) {
 TEST_F(InstrumentsServiceTest, StoredTextsThatCannotBeReadLeaveAFreshRecordAndALogLine) {
     for (const char* stored : {"{\"instrumentStates\": [", "true", "[]"}) {
         SCOPED_TRACE(stored);
-        PrefsService::SetString(InstrumentsService::PrefInstrumentsState, stored);
+        StorageService::SetString(InstrumentsService::PrefInstrumentsState, stored);
         Engine::Prefs::DeleteKey("instruments_state.damaged");
         world.log().Clear();
         events.clear();
@@ -216,7 +216,7 @@ TEST_F(InstrumentsServiceTest, StoredTextsThatCannotBeReadLeaveAFreshRecordAndAL
         EXPECT_EQ(State("pickaxe")->level, 0);
         EXPECT_TRUE(State("pickaxe")->isAvailable);
         EXPECT_EQ(world.log().CountContaining(Engine::LogLevel::Error, "instruments state"), 1);
-        EXPECT_EQ(PrefsService::GetString("instruments_state.damaged", ""), stored) << "kept aside";
+        EXPECT_EQ(StorageService::GetString("instruments_state.damaged", ""), stored) << "kept aside";
         EXPECT_EQ(events.size(), 2u);
     }
 }
@@ -260,8 +260,8 @@ TEST_F(InstrumentsServiceTest, DamagedFieldsKeepEveryOtherFieldAndAreKeptAside) 
             R"({"instrumentStates":[{"instrumentId":"pickaxe","isAvailable":true,"level":2,"perkStates":[{"perkId":"pickaxe_crit_chance","level":1},{"perkId":"pickaxe_gold_extra","level":2}]},)" +
             std::string(row.shovel) +
             R"(,{"instrumentId":"tnt","isAvailable":true,"level":0,"perkStates":[]}]})";
-        PrefsService::SetString(InstrumentsService::PrefInstrumentsState, stored);
-        PrefsService::SetString("player_state", "other record");
+        StorageService::SetString(InstrumentsService::PrefInstrumentsState, stored);
+        StorageService::SetString("player_state", "other record");
         Engine::Prefs::DeleteKey("instruments_state.damaged");
         world.log().Clear();
         service->Initialize();
@@ -271,11 +271,11 @@ TEST_F(InstrumentsServiceTest, DamagedFieldsKeepEveryOtherFieldAndAreKeptAside) 
         EXPECT_TRUE(State("tnt")->isAvailable);
         EXPECT_EQ(State("shovel")->level, row.shovelLevel);
         EXPECT_EQ(State("shovel")->isAvailable, row.shovelAvailable);
-        EXPECT_EQ(PrefsService::GetString("player_state", ""), "other record");
-        EXPECT_EQ(PrefsService::GetString("instruments_state.damaged", ""), stored);
+        EXPECT_EQ(StorageService::GetString("player_state", ""), "other record");
+        EXPECT_EQ(StorageService::GetString("instruments_state.damaged", ""), stored);
         EXPECT_TRUE(world.log().Contains("kept as instruments_state.damaged"));
         service->Save();
-        EXPECT_EQ(PrefsService::GetString("instruments_state.damaged", ""), stored) << "never overwritten";
+        EXPECT_EQ(StorageService::GetString("instruments_state.damaged", ""), stored) << "never overwritten";
     }
 }
 
@@ -408,7 +408,7 @@ TEST_F(InstrumentsServiceTest, UpgradesWithoutAStateThrowBeforeChangingAnything)
     }
     EXPECT_EQ(events.size(), 2u);
     EXPECT_THAT(analytics->sent, IsEmpty());
-    EXPECT_FALSE(PrefsService::GetString(InstrumentsService::PrefInstrumentsState));
+    EXPECT_FALSE(StorageService::GetString(InstrumentsService::PrefInstrumentsState));
 }
 
 TEST_F(InstrumentsServiceTest, ResetStartsEveryInstrumentAnewAndLeavesTheBalancesAlone) {
@@ -435,7 +435,7 @@ TEST_F(InstrumentsServiceTest, ResetStartsEveryInstrumentAnewAndLeavesTheBalance
     EXPECT_NE(heldState, State("pickaxe"));
     EXPECT_EQ(player->PlayerState().gold, 500);
     EXPECT_EQ(player->PlayerState().diamonds, 30);
-    EXPECT_EQ(PrefsService::GetString(Services::PlayerService::PrefPlayerState, ""),
+    EXPECT_EQ(StorageService::GetString(Services::PlayerService::PrefPlayerState, ""),
               R"({"gold":500,"diamonds":30,"visitedBlocks":[],"completedTutorials":[]})");
 }
 

@@ -3,8 +3,8 @@
 // provider that records each event with the stored "instruments_state" of that moment, and dialogs
 // that record how they were filled.
 #include "Delvik/Systems/Services/IDialogFactory.h"
-#include "Delvik/Systems/Services/PrefsService.h"
 #include "Delvik/Systems/Services/ServicesFixture.h"
+#include "Delvik/Systems/Services/StorageService.h"
 #include "Porthex/Modules/Analytics/XAnalytics.h"
 
 #include <memory>
@@ -26,7 +26,7 @@ public:
     void Send(std::string_view eventName) override { Send(eventName, {}); }
     void Send(std::string_view eventName, const Porthex::Modules::Analytics::AnalyticsArgs& args) override {
         sent.push_back({std::string(eventName), args,
-                        Delvik::Systems::Services::PrefsService::GetString("instruments_state", "")});
+                        Delvik::Systems::Services::StorageService::GetString("instruments_state", "")});
     }
     void SendAdRevenue(const Porthex::Modules::Ads::AdRevenue&) override {}
     void SetUserProperty(std::string_view, std::string_view) override {}
@@ -39,6 +39,7 @@ public:
     std::shared_ptr<Engine::Sprite> icon, actionIcon;
     bool iconSet = false, shown = false, closed = false;
     std::function<void()> onClick;
+    std::function<void()> onCanceled;
 
     IDialog& SetTitle(std::string_view t) override {
         title = t;
@@ -52,6 +53,10 @@ public:
         icon = std::move(i);
         iconSet = true;
         return Record("SetIcon");
+    }
+    IDialog& SetOnCanceled(std::function<void()> cancel) override {
+        onCanceled = std::move(cancel);
+        return *this;
     }
     IDialog& SetAction(std::string_view t, Icon i, std::function<void()> click) override {
         actionIcon = std::move(i);

@@ -2,8 +2,8 @@
 
 #include "Delvik/Systems/Data/Loaders/BlocksLoader.h"
 #include "Delvik/Systems/Data/Loaders/MapLoader.h"
-#include "Delvik/Systems/Services/PrefsService.h"
 #include "Delvik/Systems/Services/ServicesFixture.h"
+#include "Delvik/Systems/Services/StorageService.h"
 #include "Delvik/Systems/Utils/Base64.h"
 #include "Delvik/Systems/Utils/MapStateExtensions.h"
 
@@ -23,7 +23,7 @@ using Data::Models::BlockState;
 using Data::Models::GridPoint;
 using Data::Models::MapState;
 using Services::MapService;
-using Services::PrefsService;
+using Services::StorageService;
 using Utils::FromBase64;
 using Utils::MapStateExtensions;
 using Utils::ToBase64;
@@ -68,7 +68,7 @@ protected:
     }
     // What the stored save says about its window: start and count.
     static std::pair<std::int32_t, std::int32_t> StoredWindow() {
-        const auto bytes = FromBase64(PrefsService::GetString(MapService::PrefMapState, ""));
+        const auto bytes = FromBase64(StorageService::GetString(MapService::PrefMapState, ""));
         std::int32_t start, count;
         std::memcpy(&start, &bytes.at(1), 4);
         std::memcpy(&count, &bytes.at(5), 4);
@@ -127,7 +127,7 @@ TEST_F(MapServiceTest, QueriesWithoutAMapOrOutsideItAnswerNothing) {
     EXPECT_EQ(service.GetFirstAliveLayer(true), 0);
     EXPECT_TRUE(service.GetBlockTypes().empty());
     service.Save();
-    EXPECT_FALSE(PrefsService::GetString(MapService::PrefMapState));
+    EXPECT_FALSE(StorageService::GetString(MapService::PrefMapState));
 
     service.Initialize();
     for (auto [d, x, y] : {std::tuple{-1, 0, 0}, {12, 0, 0}, {0, 3, 0}, {0, 0, 2}, {0, -1, 0}}) {
@@ -214,7 +214,7 @@ TEST_F(MapServiceTest, ASaveNamingATypeTheDataNoLongerHasLeavesThoseCellsEmpty) 
     MapState played = Fresh();
     played.At({.depth = 0, .x = 1, .y = 0}).blockType = "obsidian";
     played.At({.depth = 0, .x = 1, .y = 0}).health = 2.0f;
-    PrefsService::SetString(MapService::PrefMapState, MapStateExtensions::ToByteBase64(played, 0, 5));
+    StorageService::SetString(MapService::PrefMapState, MapStateExtensions::ToByteBase64(played, 0, 5));
 
     service.Initialize();
 
@@ -279,7 +279,7 @@ TEST_F(MapServiceTest, DamagedSavesAreLoggedAndLeaveTheFreshMap) {
         SCOPED_TRACE(c.name);
         world.log().Clear();
         events.clear();
-        PrefsService::SetString(MapService::PrefMapState, c.text);
+        StorageService::SetString(MapService::PrefMapState, c.text);
         MapService loaded{renderer};
         loaded.OnStateUpdate.Subscribe([this] { events.push_back("update"); });
 
@@ -293,13 +293,13 @@ TEST_F(MapServiceTest, DamagedSavesAreLoggedAndLeaveTheFreshMap) {
         // The refused text is kept aside before the fresh map's first save replaces it.
         const std::string key =
             kept.empty() ? "map_state.damaged" : fmt::format("map_state.damaged.{0}", kept.size() + 1);
-        EXPECT_EQ(PrefsService::GetString(key, ""), c.text);
+        EXPECT_EQ(StorageService::GetString(key, ""), c.text);
         EXPECT_TRUE(world.log().Contains("kept aside as " + key));
         kept.emplace_back(key, c.text);
         loaded.Save();
-        for (const auto& [k, text] : kept) EXPECT_EQ(PrefsService::GetString(k, ""), text) << k;
+        for (const auto& [k, text] : kept) EXPECT_EQ(StorageService::GetString(k, ""), text) << k;
     }
-    PrefsService::SetString(MapService::PrefMapState, good);
+    StorageService::SetString(MapService::PrefMapState, good);
     MapService loaded{renderer};
     loaded.Initialize();
     EXPECT_EQ(loaded.CurrentState()->blockStates, played.blockStates);

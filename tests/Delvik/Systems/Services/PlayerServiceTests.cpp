@@ -2,8 +2,8 @@
 // limits, and "player_state" through storage, damaged texts included.
 #include "Delvik/Systems/Services/AutoSaveService.h"
 #include "Delvik/Systems/Services/PlayerService.h"
-#include "Delvik/Systems/Services/PrefsService.h"
 #include "Delvik/Systems/Services/ServicesFixture.h"
+#include "Delvik/Systems/Services/StorageService.h"
 #include "Porthex/Modules/Storage/XStorage.h"
 #include "engine/Core/Prefs.h"
 
@@ -20,7 +20,7 @@ namespace {
 using namespace Delvik::Systems;
 using Porthex::Modules::Storage::XStorage;
 using Services::PlayerService;
-using Services::PrefsService;
+using Services::StorageService;
 using testing::ElementsAre;
 using testing::IsEmpty;
 
@@ -147,7 +147,8 @@ TEST_F(PlayerServiceTest, VisitedBlocksAndTutorialsKeepEachIdOnceInFirstOrderWit
     EXPECT_TRUE(player.HasTutorialComplete("attack_block"));
     EXPECT_FALSE(player.HasTutorialComplete("upgrade_instrument"));
     EXPECT_THAT(events, IsEmpty());
-    EXPECT_FALSE(PrefsService::GetString(PlayerService::PrefPlayerState)) << "recording a flag saves nothing";
+    EXPECT_FALSE(StorageService::GetString(PlayerService::PrefPlayerState))
+        << "recording a flag saves nothing";
 }
 
 TEST_F(PlayerServiceTest, AFirstStartIsFreshAndWritesNothingUntilSave) {
@@ -160,9 +161,9 @@ TEST_F(PlayerServiceTest, AFirstStartIsFreshAndWritesNothingUntilSave) {
     EXPECT_THAT(player.PlayerState().completedTutorials, IsEmpty());
     EXPECT_THAT(events, ElementsAre("update@0/0"));
     player.AddGold(3);
-    EXPECT_FALSE(PrefsService::GetString(PlayerService::PrefPlayerState));
+    EXPECT_FALSE(StorageService::GetString(PlayerService::PrefPlayerState));
     player.Save();
-    EXPECT_EQ(PrefsService::GetString(PlayerService::PrefPlayerState, ""),
+    EXPECT_EQ(StorageService::GetString(PlayerService::PrefPlayerState, ""),
               R"({"gold":3,"diamonds":0,"visitedBlocks":[],"completedTutorials":[]})");
     EXPECT_EQ(world.log().Count(Engine::LogLevel::Error), 0);
 }
@@ -276,8 +277,8 @@ TEST_F(PlayerServiceTest, DamagedRecordsKeepEverySoundFieldAndAreKeptAside) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        PrefsService::SetString(PlayerService::PrefPlayerState, c.text);
-        PrefsService::SetString("instruments_state", "other record");
+        StorageService::SetString(PlayerService::PrefPlayerState, c.text);
+        StorageService::SetString("instruments_state", "other record");
         XStorage::Delete("player_state.damaged");
         world.log().Clear();
         PlayerService player;
@@ -288,18 +289,19 @@ TEST_F(PlayerServiceTest, DamagedRecordsKeepEverySoundFieldAndAreKeptAside) {
         EXPECT_EQ(player.PlayerState().diamonds, c.diamonds);
         EXPECT_EQ(player.PlayerState().visitedBlocks, c.visited);
         EXPECT_EQ(updates, 1);
-        EXPECT_EQ(PrefsService::GetString("instruments_state", ""), "other record");
+        EXPECT_EQ(StorageService::GetString("instruments_state", ""), "other record");
         if (c.logged == LogLevel::Info) {
             EXPECT_TRUE(world.log().Lines().empty());
             EXPECT_FALSE(XStorage::Has("player_state.damaged"));
             continue;
         }
         EXPECT_EQ(world.log().CountContaining(c.logged, c.line), 1);
-        EXPECT_EQ(PrefsService::GetString("player_state.damaged", ""), c.text) << "the damaged text is kept";
+        EXPECT_EQ(StorageService::GetString("player_state.damaged", ""), c.text)
+            << "the damaged text is kept";
         EXPECT_TRUE(world.log().Contains("player_state.damaged")) << "the log says where";
         // The next save replaces the record and leaves the copy alone.
         player.Save();
-        EXPECT_EQ(PrefsService::GetString("player_state.damaged", ""), c.text);
+        EXPECT_EQ(StorageService::GetString("player_state.damaged", ""), c.text);
     }
 }
 
@@ -313,7 +315,7 @@ TEST_F(PlayerServiceTest, ARecordInASlotOfAnotherTypeIsLoggedAndKeptAside) {
 }
 
 TEST_F(PlayerServiceTest, ADamagedRecordIsReplacedAtTheNextSaveAndPlayGoesOn) {
-    PrefsService::SetString(PlayerService::PrefPlayerState, "\x01garbage");
+    StorageService::SetString(PlayerService::PrefPlayerState, "\x01garbage");
     PlayerService player;
     player.Initialize();
     player.AddGold(7);

@@ -1,7 +1,7 @@
 #include "Delvik/Systems/Services/SettingsService.h"
 
-#include "Delvik/Systems/Services/PrefsService.h"
 #include "Delvik/Systems/Services/ServicesFixture.h"
+#include "Delvik/Systems/Services/StorageService.h"
 #include "Delvik/Systems/Utils/LangExt.h"
 #include "Porthex/Modules/Platform/XPlatform.h"
 
@@ -14,9 +14,9 @@
 namespace {
 using namespace Delvik::Systems;
 using Constants::SettingsKeys;
-using Delvik::UI::Settings::Scripts::Languages;
-using Services::PrefsService;
+using Delvik::Systems::Services::Languages;
 using Services::SettingsService;
+using Services::StorageService;
 
 class SettingsServiceTest : public Testing::ServicesFixture {
 protected:
@@ -60,7 +60,7 @@ TEST_F(SettingsServiceTest, DefaultsAreOnAndTheDeviceLanguageOrEnglish) {
     EXPECT_TRUE(SettingsService::IsSoundsEnabled());
     EXPECT_TRUE(SettingsService::IsMusicEnabled());
     EXPECT_TRUE(SettingsService::IsVibrationEnabled());
-    EXPECT_FALSE(PrefsService::GetString("Language"));  // reading stores nothing
+    EXPECT_FALSE(StorageService::GetString("Language"));  // reading stores nothing
 }
 
 TEST_F(SettingsServiceTest, WithoutADeviceLanguageTheGameSpeaksEnglish) {
@@ -78,11 +78,11 @@ TEST_F(SettingsServiceTest, EveryWriteIsStoredThenAnnouncedInOrderChangedOrNot) 
 
     EXPECT_EQ(heard, (std::vector<std::string>{"SoundEnabled=off", "MusicEnabled=on", "VibrationEnabled=off",
                                                "Language=French", "SoundEnabled=on"}));
-    EXPECT_EQ(PrefsService::GetString("Language", ""), "French");
-    EXPECT_FALSE(PrefsService::GetBool("VibrationEnabled", true));
+    EXPECT_EQ(StorageService::GetString("Language", ""), "French");
+    EXPECT_FALSE(StorageService::GetBool("VibrationEnabled", true));
 
     // A new process on a device now set to Russian: the stored choice wins, once it was flushed.
-    PrefsService::Save();
+    StorageService::Save();
     world.ReloadPrefs();
     Porthex::Modules::Platform::XPlatform::ResetForTests();
     StartPlatform("Russian");
@@ -94,7 +94,7 @@ TEST_F(SettingsServiceTest, EveryWriteIsStoredThenAnnouncedInOrderChangedOrNot) 
 TEST_F(SettingsServiceTest, AStoredNameThatIsNotOneOfOursReadsAsNoChoice) {
     StartPlatform("Italian");
     for (const char* stored : {"french", "FRENCH", "Klingon", ""}) {
-        PrefsService::SetString("Language", stored);
+        StorageService::SetString("Language", stored);
         EXPECT_EQ(SettingsService::Language(), Languages::Italian) << '"' << stored << '"';
     }
 }
@@ -103,7 +103,7 @@ TEST_F(SettingsServiceTest, ClearingStorageBringsTheDefaultsBack) {
     StartPlatform("Spanish");
     SettingsService::SetMusicEnabled(false);
     SettingsService::SetLanguage(Languages::Turkish);
-    PrefsService::Clear();
+    StorageService::Clear();
     EXPECT_TRUE(SettingsService::IsMusicEnabled());
     EXPECT_EQ(SettingsService::Language(), Languages::Spanish);
 }

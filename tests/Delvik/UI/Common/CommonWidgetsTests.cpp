@@ -265,7 +265,7 @@ protected:
         manager->dialogsParent = &canvas->sceneObject();
     }
     Engine::Handle<DialogController> Make() {
-        return Delvik::Systems::Managers::DialogManager::Instance->CreateDialog();
+        return Delvik::Systems::Managers::DialogManager::Instance->CreateDialog().As<DialogController>();
     }
     // Shown, popped in, and its close button bound.
     void ShowAndSettle(DialogController& d) {

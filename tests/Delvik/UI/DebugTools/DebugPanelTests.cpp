@@ -5,8 +5,8 @@
 #include "Delvik/Systems/Services/InstrumentsService.h"
 #include "Delvik/Systems/Services/MapService.h"
 #include "Delvik/Systems/Services/PlayerService.h"
-#include "Delvik/Systems/Services/PrefsService.h"
 #include "Delvik/Systems/Services/SettingsService.h"
+#include "Delvik/Systems/Services/StorageService.h"
 #include "engine/Core/Time.h"
 #include "engine/UI/Canvas.h"
 #include "engine/UI/ImmediateGui.h"
@@ -21,8 +21,8 @@
 
 namespace {
 
-using Delvik::Systems::Services::PrefsService;
 using Delvik::Systems::Services::SettingsService;
+using Delvik::Systems::Services::StorageService;
 using Delvik::UI::DebugTools::Scripts::DebugPanelController;
 
 struct ParseCase {
@@ -103,7 +103,7 @@ TEST_F(DebugPanelTest, SetGoldAndDiamondsFromTheTypedNumbersWithoutSaving) {
     EXPECT_EQ(player.PlayerState().gold, -250) << "a negative balance is accepted";
     EXPECT_EQ(player.PlayerState().diamonds, 75);
     EXPECT_EQ(updates, 2);
-    EXPECT_FALSE(PrefsService::GetString("player_state").has_value());
+    EXPECT_FALSE(StorageService::GetString("player_state").has_value());
 }
 
 TEST_F(DebugPanelTest, ATextThatIsNoWholeNumberLeavesTheBalanceAndIsLogged) {
@@ -128,13 +128,13 @@ TEST_F(DebugPanelTest, ResettingTheMapHandsTheNewMapToTheRendererAndSavesItAtOnc
     auto& map = *level->MapService();
     const auto before = map.CurrentState();
     const auto handed = mapRecorder->maps.size();
-    ASSERT_FALSE(PrefsService::GetString("map_state").has_value());
+    ASSERT_FALSE(StorageService::GetString("map_state").has_value());
 
     Press(panel.resetMapState);
     EXPECT_NE(map.CurrentState(), before);
     ASSERT_EQ(mapRecorder->maps.size(), handed + 1);
     EXPECT_EQ(mapRecorder->maps.back(), map.CurrentState());
-    EXPECT_TRUE(PrefsService::GetString("map_state").has_value());
+    EXPECT_TRUE(StorageService::GetString("map_state").has_value());
 }
 
 TEST_F(DebugPanelTest, ResettingTheInstrumentsPutsThemBackAtTheStartSavedAndAnnounced) {
@@ -151,7 +151,7 @@ TEST_F(DebugPanelTest, ResettingTheInstrumentsPutsThemBackAtTheStartSavedAndAnno
     EXPECT_EQ(updates, 1);
     EXPECT_FALSE(instruments.FindState(*shovel)->isAvailable);
     EXPECT_EQ(instruments.FindState(*shovel)->level, 0);
-    EXPECT_TRUE(PrefsService::GetString("instruments_state").has_value());
+    EXPECT_TRUE(StorageService::GetString("instruments_state").has_value());
 }
 
 TEST_F(DebugPanelTest, ClearingTheStorageReturnsTheSettingsToDefaultsAndTheNextAutosaveRestoresProgress) {
@@ -160,17 +160,17 @@ TEST_F(DebugPanelTest, ClearingTheStorageReturnsTheSettingsToDefaultsAndTheNextA
     SettingsService::SetLanguage(Delvik::UI::Settings::Scripts::Languages::German);
     level->PlayerService()->SetGold(500);
     PumpSeconds(21.0);  // one autosave pass
-    ASSERT_TRUE(PrefsService::GetString("player_state").has_value());
+    ASSERT_TRUE(StorageService::GetString("player_state").has_value());
 
     Press(panel.clearStorage);
-    ASSERT_TRUE(PumpUntil([] { return !PrefsService::GetString("player_state").has_value(); }));
+    ASSERT_TRUE(PumpUntil([] { return !StorageService::GetString("player_state").has_value(); }));
     EXPECT_TRUE(SettingsService::IsMusicEnabled());
-    EXPECT_FALSE(PrefsService::GetString("Language").has_value());
+    EXPECT_FALSE(StorageService::GetString("Language").has_value());
     EXPECT_EQ(level->PlayerService()->PlayerState().gold, 500) << "the running level keeps its state";
 
     PumpSeconds(21.0);
     EXPECT_EQ(
-        PrefsService::GetSerializable<Delvik::Systems::Data::Models::PlayerState>("player_state", {}).gold,
+        StorageService::GetSerializable<Delvik::Systems::Data::Models::PlayerState>("player_state", {}).gold,
         500);
 }
 
@@ -209,9 +209,9 @@ TEST_F(DebugPanelTest, WithoutALevelTheFailureIsLoggedAndOnlyThePanelToggleAndCl
     Press(panel.resetInstruments);
     EXPECT_EQ(world.log().CountContaining(Engine::LogLevel::Error, "No LevelManager found on scene"), 3);
 
-    PrefsService::SetString("Language", "French");
+    StorageService::SetString("Language", "French");
     Press(panel.clearStorage);
-    EXPECT_TRUE(PumpUntil([] { return !PrefsService::GetString("Language").has_value(); }));
+    EXPECT_TRUE(PumpUntil([] { return !StorageService::GetString("Language").has_value(); }));
 }
 
 TEST_F(DebugPanelTest, BeforeTheLevelIsReadyTheServiceButtonsAreRefusedWithALog) {
@@ -224,7 +224,7 @@ TEST_F(DebugPanelTest, BeforeTheLevelIsReadyTheServiceButtonsAreRefusedWithALog)
     Press(panel.resetMapState);
     Press(panel.resetInstruments);
     EXPECT_EQ(world.log().CountContaining(Engine::LogLevel::Warning, "not ready"), 3);
-    EXPECT_FALSE(PrefsService::GetString("map_state").has_value());
+    EXPECT_FALSE(StorageService::GetString("map_state").has_value());
 
     ASSERT_TRUE(StartServices());
     ASSERT_TRUE(PumpUntil([&] { return level->IsInitialized(); }));

@@ -1,8 +1,8 @@
 #include "Delvik/UI/HUD/HudFixture.h"
 
 #include "Delvik/Systems/Data/Loaders/InstrumentsLoader.h"
-#include "Delvik/Systems/Services/PrefsService.h"
 #include "Delvik/Systems/Services/SettingsService.h"
+#include "Delvik/Systems/Services/StorageService.h"
 #include "Delvik/UI/HUD/Scripts/InstrumentsAnimator.h"
 
 #include <gmock/gmock.h>
@@ -13,8 +13,8 @@ namespace {
 
 using namespace Delvik::UI::HUD::Scripts;
 using Delvik::Systems::Services::InstrumentsService;
-using Delvik::Systems::Services::PrefsService;
 using Delvik::Systems::Services::SettingsService;
+using Delvik::Systems::Services::StorageService;
 using Delvik::UI::Settings::Scripts::Languages;
 using testing::ElementsAre;
 
@@ -154,7 +154,7 @@ TEST_F(InstrumentsBarTest, ARowWhoseInstrumentHasNoSavedStateIsNotDrawnAndSellsN
     auto stored = InstrumentsService::CreateInitialState(
         Delvik::Systems::Data::Loaders::InstrumentsLoader::LoadInstruments());
     stored.instrumentStates[1].instrumentId = "spade";
-    PrefsService::SetSerializable(InstrumentsService::PrefInstrumentsState, stored);
+    StorageService::SetSerializable(InstrumentsService::PrefInstrumentsState, stored);
     StartHud();
     player().SetGold(5000);
 

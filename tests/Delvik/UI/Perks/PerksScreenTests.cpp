@@ -2,8 +2,8 @@
 
 #include "Delvik/Systems/Data/Loaders/InstrumentsLoader.h"
 #include "Delvik/Systems/Managers/GameManager.h"
-#include "Delvik/Systems/Services/PrefsService.h"
 #include "Delvik/Systems/Services/SettingsService.h"
+#include "Delvik/Systems/Services/StorageService.h"
 #include "Delvik/UI/Perks/Scripts/ItemAnimator.h"
 #include "Delvik/UI/Perks/Scripts/PerkController.h"
 
@@ -13,8 +13,8 @@ namespace {
 
 using namespace Delvik::UI::Perks::Scripts;
 using Delvik::Systems::Services::InstrumentsService;
-using Delvik::Systems::Services::PrefsService;
 using Delvik::Systems::Services::SettingsService;
+using Delvik::Systems::Services::StorageService;
 using Delvik::UI::Settings::Scripts::Languages;
 using testing::ElementsAre;
 
@@ -160,7 +160,7 @@ TEST_F(PerksScreenTest, BuyingRaisesThePerkThenTakesThePriceAndRedrawsAfterEach)
     EXPECT_THAT(Played(), ElementsAre(SfxName(SfxKey::UiItemPurchase)));
     EXPECT_EQ(Price(row), std::to_string(second));
     // Written at once (without a flush): a perk upgrade is not left to the autosave.
-    const auto saved = PrefsService::GetSerializable<Delvik::Systems::Data::Models::InstrumentsState>(
+    const auto saved = StorageService::GetSerializable<Delvik::Systems::Data::Models::InstrumentsState>(
         InstrumentsService::PrefInstrumentsState, {});
     EXPECT_EQ(saved.instrumentStates.at(0).perkStates.at(0).level, 1);
 }
@@ -240,7 +240,7 @@ TEST_F(PerksScreenTest, PerksWithoutASavedStateReadAsLevelZeroAndCannotBeBought)
         Delvik::Systems::Data::Loaders::InstrumentsLoader::LoadInstruments());
     stored.instrumentStates[0].perkStates[0].perkId = "retired_perk";
     stored.instrumentStates[1].instrumentId = "spade";
-    PrefsService::SetSerializable(InstrumentsService::PrefInstrumentsState, stored);
+    StorageService::SetSerializable(InstrumentsService::PrefInstrumentsState, stored);
     StartHud();
     player().SetDiamonds(100);
     Open();

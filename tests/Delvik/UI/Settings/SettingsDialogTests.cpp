@@ -2,8 +2,8 @@
 
 #include "Delvik/Scene/Screens.h"
 #include "Delvik/Systems/Managers/LevelFixture.h"
-#include "Delvik/Systems/Services/PrefsService.h"
 #include "Delvik/Systems/Services/SettingsService.h"
+#include "Delvik/Systems/Services/StorageService.h"
 #include "engine/UI/Canvas.h"
 
 #include <gmock/gmock.h>
@@ -15,8 +15,8 @@
 namespace {
 
 using Delvik::Systems::Constants::SettingsKeys;
-using Delvik::Systems::Services::PrefsService;
 using Delvik::Systems::Services::SettingsService;
+using Delvik::Systems::Services::StorageService;
 using Delvik::UI::Settings::Scripts::AllLanguages;
 using Delvik::UI::Settings::Scripts::Languages;
 using Delvik::UI::Settings::Scripts::SettingsDialogController;

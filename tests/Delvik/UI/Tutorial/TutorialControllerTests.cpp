@@ -4,7 +4,7 @@
 #include "Delvik/Systems/Services/InstrumentsService.h"
 #include "Delvik/Systems/Services/MapService.h"
 #include "Delvik/Systems/Services/PlayerService.h"
-#include "Delvik/Systems/Services/PrefsService.h"
+#include "Delvik/Systems/Services/StorageService.h"
 #include "engine/Core/Time.h"
 #include "engine/Render/Camera.h"
 #include "engine/UI/Canvas.h"
@@ -21,7 +21,7 @@
 namespace {
 
 using Delvik::Systems::Data::Models::PlayerState;
-using Delvik::Systems::Services::PrefsService;
+using Delvik::Systems::Services::StorageService;
 using Delvik::UI::Tutorial::Scripts::TutorialController;
 using testing::ElementsAre;
 
@@ -55,7 +55,7 @@ protected:
     void Completed(std::vector<std::string> ids) {
         PlayerState state;
         state.completedTutorials = std::move(ids);
-        PrefsService::SetSerializable("player_state", state);
+        StorageService::SetSerializable("player_state", state);
     }
 
     LevelManager& ReadyLevel() {
@@ -109,7 +109,7 @@ TEST_F(TutorialTest, AFreshInstallationPointsAtTheFirstLivingBlockAsSoonAsTheLev
     EXPECT_TRUE(controller.IsPulsing());
 
     // Completing is in memory only: the record reaches storage with the next save.
-    EXPECT_FALSE(PrefsService::GetString("player_state").has_value());
+    EXPECT_FALSE(StorageService::GetString("player_state").has_value());
 }
 
 TEST_F(TutorialTest, PulseGrowsAndShrinksUntilTheHideTwoSecondsOfGameTimeLater) {
@@ -162,7 +162,7 @@ TEST_F(TutorialTest, AnUpgradeAffordableAtStartWaitsForTheNextStateChange) {
     PlayerState state;
     state.gold = 15;
     state.completedTutorials = {AttackBlock};
-    PrefsService::SetSerializable("player_state", state);
+    StorageService::SetSerializable("player_state", state);
     auto& level = ReadyLevel();
     ArmedController();
     EXPECT_FALSE(PointerShown());
@@ -211,7 +211,7 @@ TEST_F(TutorialTest, OneChangeThatAffordsBothLaunchesTheInstrumentHintFirst) {
     state.diamonds = 2;
     state.gold = 15;
     state.completedTutorials = {AttackBlock};
-    PrefsService::SetSerializable("player_state", state);
+    StorageService::SetSerializable("player_state", state);
     auto& level = ReadyLevel();
     ArmedController();
     EXPECT_FALSE(PointerShown());

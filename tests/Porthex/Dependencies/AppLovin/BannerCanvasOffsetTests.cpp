@@ -6,7 +6,7 @@
 
 #include "engine/Core/Scene.h"
 #include "engine/Core/SceneObject.h"
-#include "engine/Render/Screen.h"
+#include "engine/Platform/Screen.h"
 #include "engine/UI/Canvas.h"
 
 #include <gtest/gtest.h>

@@ -1,6 +1,8 @@
 #pragma once
 // The whole-second countdown shown before a timed interstitial. Its ticks run in game time, and the
 // operating system's pause holds the count (ticks that fall meanwhile are lost).
+#include "Delvik/Systems/Services/IAdvCountdown.h"
+
 #include "engine/Core/Component.h"
 #include "engine/Core/Event.h"
 #include "engine/Core/Handle.h"
@@ -10,7 +12,7 @@
 
 namespace Delvik::UI::Ads::Scripts {
 
-class AdvCountdownTimerController : public Engine::Component {
+class AdvCountdownTimerController : public Engine::Component, public Systems::Services::IAdvCountdown {
 public:
     // Scene-set; may be absent.
     Engine::Handle<Engine::Text> timer;
@@ -19,7 +21,7 @@ public:
     Engine::Event<> OnTimerEnd;
 
     // Counts `time` seconds, then hides and calls `callback`.
-    void Begin(int time, std::function<void()> callback);
+    void Begin(int time, std::function<void()> callback) override;
     void PauseTimer();
     void ResumeTimer();
 

@@ -4,7 +4,7 @@
 #include "Delvik/Systems/Services/InstrumentsService.h"
 #include "Delvik/Systems/Services/MapService.h"
 #include "Delvik/Systems/Services/PlayerService.h"
-#include "Delvik/Systems/Services/PrefsService.h"
+#include "Delvik/Systems/Services/StorageService.h"
 #include "engine/Core/Log.h"
 #include "engine/Core/Scene.h"
 #include "engine/Core/Time.h"
@@ -84,11 +84,11 @@ void DebugPanelController::ResetInstruments() {
 }
 
 void DebugPanelController::ClearStorage() {
-    if (!Systems::Services::PrefsService::IsInitialized()) {
+    if (!Systems::Services::StorageService::IsInitialized()) {
         Engine::Log::Warning("Clear storage: the storage is not ready yet");
         return;
     }
-    Systems::Services::PrefsService::Clear();
+    Systems::Services::StorageService::Clear();
 }
 
 std::optional<std::int32_t> DebugPanelController::ParseBalance(std::string_view text) {

@@ -2,6 +2,7 @@
 // The banner that holds a declined booster offer for a while: a countdown bar shrinking in game time,
 // and a tap that hands the booster back. It hides itself at its first frame until the first Show.
 #include "Delvik/Systems/Data/Models/Booster.h"
+#include "Delvik/Systems/Services/IBoosterBanner.h"
 #include "Delvik/UI/HUD/Scripts/ProgressController.h"
 
 #include "engine/Core/Component.h"
@@ -12,19 +13,16 @@
 
 namespace Delvik::UI::HUD::Scripts {
 
-class BoosterTimerController : public Engine::Component {
+class BoosterTimerController : public Engine::Component, public Systems::Services::IBoosterBanner {
 public:
     using Booster = Systems::Data::Models::Booster;
 
     // Scene-set.
     Engine::Handle<ProgressController> countdownProgress;
 
-    // Raised on a tap, once the banner has hidden and the click has sounded.
-    Engine::Event<Booster> OnCollect;
-
     // Shows the banner for `duration` milliseconds of game time with this booster; a banner already
     // shown takes the new booster and restarts its countdown.
-    void Show(Booster booster, std::int64_t duration);
+    void Show(Booster booster, std::int64_t duration) override;
 
     bool IsCounting() const { return !_countdown.IsStopped(); }
 

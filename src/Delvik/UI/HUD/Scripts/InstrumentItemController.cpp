@@ -3,8 +3,8 @@
 #include "Delvik/Systems/Data/Loaders/InstrumentsLoader.h"
 #include "Delvik/Systems/Managers/AudioManager.h"
 #include "Delvik/Systems/Services/SettingsService.h"
-#include "Delvik/UI/HUD/Scripts/LanguageSync.h"
-#include "Delvik/UI/HUD/Scripts/ValueText.h"
+#include "Delvik/UI/Common/Scripts/LanguageSync.h"
+#include "Delvik/UI/Common/Scripts/ValueText.h"
 
 #include "engine/Core/SceneObject.h"
 #include "engine/Localization/Localization.h"
@@ -12,6 +12,9 @@
 #include <algorithm>
 
 namespace Delvik::UI::HUD::Scripts {
+
+namespace ValueText = Common::Scripts::ValueText;
+using Common::Scripts::ApplyLanguageSetting;
 
 using Systems::Constants::SettingsKeys;
 using Systems::Managers::AudioManager;

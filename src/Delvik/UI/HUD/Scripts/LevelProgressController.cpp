@@ -1,8 +1,8 @@
 #include "Delvik/UI/HUD/Scripts/LevelProgressController.h"
 
 #include "Delvik/Systems/Services/SettingsService.h"
-#include "Delvik/UI/HUD/Scripts/LanguageSync.h"
-#include "Delvik/UI/HUD/Scripts/ValueText.h"
+#include "Delvik/UI/Common/Scripts/LanguageSync.h"
+#include "Delvik/UI/Common/Scripts/ValueText.h"
 
 #include "engine/Core/SceneObject.h"
 #include "engine/Localization/Localization.h"
@@ -10,6 +10,9 @@
 #include <algorithm>
 
 namespace Delvik::UI::HUD::Scripts {
+
+namespace ValueText = Common::Scripts::ValueText;
+using Common::Scripts::ApplyLanguageSetting;
 
 using Systems::Constants::SettingsKeys;
 using Systems::Services::SettingsService;

@@ -2,9 +2,11 @@
 
 #include "Delvik/Systems/Managers/LevelManager.h"
 #include "Delvik/Systems/Services/PlayerService.h"
-#include "Delvik/UI/HUD/Scripts/ValueText.h"
+#include "Delvik/UI/Common/Scripts/ValueText.h"
 
 namespace Delvik::UI::HUD::Scripts {
+
+namespace ValueText = Common::Scripts::ValueText;
 
 using Systems::Managers::LevelManager;
 

@@ -3,8 +3,8 @@
 #include "Delvik/Systems/Data/Loaders/InstrumentsLoader.h"
 #include "Delvik/Systems/Managers/AudioManager.h"
 #include "Delvik/Systems/Services/SettingsService.h"
-#include "Delvik/UI/HUD/Scripts/LanguageSync.h"
-#include "Delvik/UI/HUD/Scripts/ValueText.h"
+#include "Delvik/UI/Common/Scripts/LanguageSync.h"
+#include "Delvik/UI/Common/Scripts/ValueText.h"
 
 #include "engine/Localization/Localization.h"
 
@@ -12,7 +12,7 @@
 
 namespace Delvik::UI::Perks::Scripts {
 
-namespace Values = HUD::Scripts::ValueText;
+namespace Values = Common::Scripts::ValueText;
 using Systems::Constants::SettingsKeys;
 using Systems::Managers::AudioManager;
 using Systems::Managers::SfxKey;
@@ -32,7 +32,7 @@ void PerkController::Start() {
     _onSettingsUpdate =
         Engine::ScopedSubscription(SettingsService::OnSettingsUpdate, [self](SettingsKeys key) {
             if (!self || key != SettingsKeys::Language || !self->_perk || !self->_playerState) return;
-            HUD::Scripts::ApplyLanguageSetting();
+            Common::Scripts::ApplyLanguageSetting();
             // Copies: Setup stores what it is given.
             const auto perk = *self->_perk;
             const auto player = *self->_playerState;

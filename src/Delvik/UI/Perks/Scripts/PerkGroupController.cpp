@@ -2,7 +2,7 @@
 
 #include "Delvik/Systems/Data/Loaders/InstrumentsLoader.h"
 #include "Delvik/Systems/Services/SettingsService.h"
-#include "Delvik/UI/HUD/Scripts/LanguageSync.h"
+#include "Delvik/UI/Common/Scripts/LanguageSync.h"
 #include "Delvik/UI/Perks/Scripts/ItemAnimator.h"
 #include "Delvik/UI/Perks/Scripts/PerkAffordability.h"
 
@@ -23,7 +23,7 @@ void PerkGroupController::Awake() {
     _onSettingsUpdate =
         Engine::ScopedSubscription(SettingsService::OnSettingsUpdate, [self](SettingsKeys key) {
             if (!self || key != SettingsKeys::Language || !self->_instrument) return;
-            HUD::Scripts::ApplyLanguageSetting();
+            Common::Scripts::ApplyLanguageSetting();
             if (self->title) self->title->SetText(Engine::Localization::Get(self->_instrument->nameTerm));
         });
 }

@@ -1,13 +1,13 @@
 #include "Delvik/UI/Settings/Scripts/SettingsDialogController.h"
 
-#include "Delvik/Systems/Services/PrefsService.h"
 #include "Delvik/Systems/Services/SettingsService.h"
+#include "Delvik/Systems/Services/StorageService.h"
 #include "engine/Core/SceneObject.h"
 
 namespace Delvik::UI::Settings::Scripts {
 
-using Systems::Services::PrefsService;
 using Systems::Services::SettingsService;
+using Systems::Services::StorageService;
 
 void SettingsDialogController::Start() {
     if (soundSwitch)
@@ -53,7 +53,7 @@ void SettingsDialogController::Show() {
 }
 
 void SettingsDialogController::Close() {
-    PrefsService::Save();
+    StorageService::Save();
     sceneObject().SetActive(false);
 }
 

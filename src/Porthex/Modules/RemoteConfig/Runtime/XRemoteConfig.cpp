@@ -2,20 +2,13 @@
 
 #include "Porthex/Core/Runtime/StaticState.h"
 
-#include "Porthex/Dependencies/FirebaseRemoteConfig/Mobile/Runtime/FirebaseRemoteConfigProvider.h"
-
 #include "engine/Core/Log.h"
-#include "engine/Core/StartupHooks.h"
 
 namespace Porthex::Modules::RemoteConfig::Runtime {
 
-struct XRemoteConfigHook {
-    static void Init() { XRemoteConfig::Init(); }
-};
-
-void XRemoteConfig::Init() {
+void XRemoteConfig::Init(std::unique_ptr<IRemoteConfigProvider> provider) {
     Engine::FlowScope flows(_flows.Token());
-    InitFlow().Forget();
+    InitFlow(std::move(provider)).Forget();
 }
 
 void XRemoteConfig::LoadDefaults() {
@@ -23,10 +16,9 @@ void XRemoteConfig::LoadDefaults() {
     _defaultConfigs = loaded ? std::move(*loaded) : DefaultRemoteConfig{};
 }
 
-Engine::Task<> XRemoteConfig::InitFlow() {
+Engine::Task<> XRemoteConfig::InitFlow(std::unique_ptr<IRemoteConfigProvider> provider) {
     LoadDefaults();
-    _configProvider =
-        std::make_unique<Dependencies::FirebaseRemoteConfig::Mobile::Runtime::FirebaseRemoteConfigProvider>();
+    _configProvider = std::move(provider);
     if (!_configProvider) {
         _isInitialized = true;
         co_return;
@@ -96,9 +88,6 @@ void XRemoteConfig::ResetForTests() {
 
 }  // namespace Porthex::Modules::RemoteConfig::Runtime
 
-ENGINE_STARTUP_HOOK(XRemoteConfig_Init) {
-    Porthex::Modules::RemoteConfig::Runtime::XRemoteConfigHook::Init();
-}
 PORTHEX_RESET_FOR_TESTS(XRemoteConfig) {
     Porthex::Modules::RemoteConfig::Runtime::XRemoteConfig::ResetForTests();
 }

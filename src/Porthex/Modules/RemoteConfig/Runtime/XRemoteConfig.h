@@ -43,7 +43,8 @@ public:
 private:
     friend struct XRemoteConfigHook;
     static void Init();
-    static Engine::Task<> InitFlow();
+    static void Init(std::unique_ptr<IRemoteConfigProvider> provider);
+    static Engine::Task<> InitFlow(std::unique_ptr<IRemoteConfigProvider> provider);
     static void LoadDefaults();
     static Engine::Task<> SetDefaults();
     static void StartupFailed(std::exception_ptr error);

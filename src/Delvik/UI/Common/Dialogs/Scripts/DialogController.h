@@ -1,6 +1,7 @@
 #pragma once
 // The single-use modal dialog: title, body, icon, one action button and a close button. It is made
 // hidden, filled through chained setters, shown once and destroyed by Close.
+#include "Delvik/Systems/Services/IDialogFactory.h"
 #include "Delvik/UI/Common/Buttons/Scripts/ButtonController.h"
 
 #include "engine/Core/Component.h"
@@ -15,7 +16,7 @@
 
 namespace Delvik::UI::Common::Dialogs::Scripts {
 
-class DialogController : public Engine::Component {
+class DialogController : public Engine::Component, public Systems::Services::IDialog {
 public:
     using Sprite = std::shared_ptr<Engine::Sprite>;
 
@@ -26,16 +27,16 @@ public:
     Engine::Handle<Engine::Image> icon;
     Engine::Handle<Engine::Button> close;
 
-    DialogController& SetTitle(std::string_view newTitle);
-    DialogController& SetBody(std::string_view newBody);
+    DialogController& SetTitle(std::string_view newTitle) override;
+    DialogController& SetBody(std::string_view newBody) override;
     // The icon element stays shown, also for none.
-    DialogController& SetIcon(Sprite newIcon);
-    DialogController& SetOnCanceled(std::function<void()> newOnCanceled);
+    DialogController& SetIcon(Sprite newIcon) override;
+    DialogController& SetOnCanceled(std::function<void()> newOnCanceled) override;
     // Adds onClick to the action button; the callback is the one that closes the dialog.
     DialogController& SetAction(std::string_view actionTitle, Sprite actionIcon,
-                                std::function<void()> onClick);
-    void Show();
-    void Close();
+                                std::function<void()> onClick) override;
+    void Show() override;
+    void Close() override;
 
 protected:
     void Awake() override;

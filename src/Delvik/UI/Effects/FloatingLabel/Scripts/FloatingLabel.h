@@ -1,6 +1,8 @@
 #pragma once
 // Short feedback texts over a hit block ("+5" gold, "+1" diamond, "CRIT", "x2") that rise and fade
 // for one second of game time. Each label is its own copy of the template, under this object.
+#include "Delvik/Systems/Services/IFloatingLabel.h"
+
 #include "engine/Core/Component.h"
 #include "engine/Core/Template.h"
 #include "engine/UI/Sprite.h"
@@ -12,9 +14,9 @@
 
 namespace Delvik::UI::Effects::FloatingLabel::Scripts {
 
-enum class EffectType : std::int32_t { ExtraGold = 0, ExtraDiamond = 1, CriticalHit = 2, DoubleClick = 3 };
+using Systems::Services::EffectType;
 
-class FloatingLabel : public Engine::Component {
+class FloatingLabel : public Engine::Component, public Systems::Services::IFloatingLabel {
 public:
     using Sprite = std::shared_ptr<Engine::Sprite>;
 
@@ -25,7 +27,8 @@ public:
     glm::vec3 offset{0.0f};
 
     // `position` in screen points; `customIcon` is not used.
-    void ShowFloatingEffect(glm::vec3 position, EffectType type, float value, Sprite customIcon = nullptr);
+    void ShowFloatingEffect(glm::vec3 position, EffectType type, float value,
+                            Sprite customIcon = nullptr) override;
 
     // The value as the labels print it: a whole amount without a decimal point.
     static std::string FormatValue(float value);

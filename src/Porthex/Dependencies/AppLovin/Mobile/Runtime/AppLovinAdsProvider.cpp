@@ -2,7 +2,7 @@
 
 #include "Porthex/Core/Runtime/Configs/PorthexConfig.h"
 #include "Porthex/Core/Runtime/StaticState.h"
-#include "Porthex/Dependencies/AppLovin/Mobile/Prefs.h"
+#include "Porthex/Dependencies/AppLovin/Mobile/PorthexConfigKeys.h"
 #include "Porthex/Modules/Ads/XAds.h"
 #include "Porthex/Utils/Extensions.h"
 
@@ -20,11 +20,11 @@ Engine::Task<> AppLovinAdsProvider::Init() {
     auto sdkReady = Utils::Extensions::WaitUntil([] { return MaxSdk::IsInitialized(); });
     co_await sdkReady;
     _banner = std::make_shared<AppLovinBanner>(
-        PorthexConfig::GetConfigValue<std::string>(Prefs::KeyBannerUnitId, ""));
+        PorthexConfig::GetConfigValue<std::string>(PorthexConfigKeys::KeyBannerUnitId, ""));
     _interstitial = std::make_shared<AppLovinInterstitial>(
-        PorthexConfig::GetConfigValue<std::string>(Prefs::KeyInterstitialUnitId, ""));
+        PorthexConfig::GetConfigValue<std::string>(PorthexConfigKeys::KeyInterstitialUnitId, ""));
     _rewarded = std::make_shared<AppLovinRewarded>(
-        PorthexConfig::GetConfigValue<std::string>(Prefs::KeyRewardedUnitId, ""));
+        PorthexConfig::GetConfigValue<std::string>(PorthexConfigKeys::KeyRewardedUnitId, ""));
 }
 
 namespace {

@@ -9,7 +9,7 @@
 
 namespace Delvik::Systems::Services {
 
-class PrefsService {
+class StorageService {
 public:
     static bool IsInitialized() { return Porthex::Modules::Storage::XStorage::IsInitialized(); }
 

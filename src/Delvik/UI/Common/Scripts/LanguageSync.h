@@ -6,11 +6,11 @@
 
 #include "engine/Localization/Localization.h"
 
-namespace Delvik::UI::HUD::Scripts {
+namespace Delvik::UI::Common::Scripts {
 
 inline void ApplyLanguageSetting() {
     Engine::Localization::SetLanguage(
         Settings::Scripts::ToString(Systems::Services::SettingsService::Language()));
 }
 
-}  // namespace Delvik::UI::HUD::Scripts
+}  // namespace Delvik::UI::Common::Scripts

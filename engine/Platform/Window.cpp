@@ -1,9 +1,9 @@
-#include "engine/Render/Window.h"
+#include "engine/Platform/Window.h"
 
 #include "engine/Core/Log.h"
 #include "engine/Core/Runtime.h"
-#include "engine/Render/Input.h"
-#include "engine/Render/Screen.h"
+#include "engine/Platform/Input.h"
+#include "engine/Platform/Screen.h"
 
 #include <SDL.h>
 #include <epoxy/gl.h>

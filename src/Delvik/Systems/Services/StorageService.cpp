@@ -1,4 +1,4 @@
-#include "Delvik/Systems/Services/PrefsService.h"
+#include "Delvik/Systems/Services/StorageService.h"
 
 #include "engine/Core/Prefs.h"
 
@@ -6,37 +6,37 @@ namespace Delvik::Systems::Services {
 
 using Porthex::Modules::Storage::XStorage;
 
-void PrefsService::SetString(std::string_view key, std::string_view value) {
+void StorageService::SetString(std::string_view key, std::string_view value) {
     XStorage::Set(key, value);
 }
 
-std::string PrefsService::GetString(std::string_view key, std::string defaultValue) {
+std::string StorageService::GetString(std::string_view key, std::string defaultValue) {
     return XStorage::Get<std::string>(key, std::move(defaultValue));
 }
 
-std::optional<std::string> PrefsService::GetString(std::string_view key) {
+std::optional<std::string> StorageService::GetString(std::string_view key) {
     if (!XStorage::Has(key)) return std::nullopt;
     return XStorage::Get<std::string>(key);
 }
 
-void PrefsService::SetBool(std::string_view key, bool value) {
+void StorageService::SetBool(std::string_view key, bool value) {
     XStorage::Set(key, value);
 }
 
-bool PrefsService::GetBool(std::string_view key, bool defaultValue) {
+bool StorageService::GetBool(std::string_view key, bool defaultValue) {
     return XStorage::Get<bool>(key, defaultValue);
 }
 
-void PrefsService::Save() {
+void StorageService::Save() {
     XStorage::Save().Forget();
 }
 
-void PrefsService::SaveAndWait() {
+void StorageService::SaveAndWait() {
     Save();
     Engine::Prefs::WaitForBackgroundSave();
 }
 
-void PrefsService::Clear() {
+void StorageService::Clear() {
     XStorage::Clear().Forget();
 }
 

@@ -1,4 +1,4 @@
-#include "Delvik/UI/HUD/Scripts/ValueText.h"
+#include "Delvik/UI/Common/Scripts/ValueText.h"
 
 #include "engine/Core/Log.h"
 
@@ -9,7 +9,7 @@
 
 namespace {
 
-namespace ValueText = Delvik::UI::HUD::Scripts::ValueText;
+namespace ValueText = Delvik::UI::Common::Scripts::ValueText;
 
 TEST(ValueText, NumbersReadTheSameInEveryLanguage) {
     struct Case {

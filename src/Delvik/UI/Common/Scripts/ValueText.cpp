@@ -1,4 +1,4 @@
-#include "Delvik/UI/HUD/Scripts/ValueText.h"
+#include "Delvik/UI/Common/Scripts/ValueText.h"
 
 #include "engine/Core/Log.h"
 
@@ -8,7 +8,7 @@
 #include <cmath>
 #include <limits>
 
-namespace Delvik::UI::HUD::Scripts::ValueText {
+namespace Delvik::UI::Common::Scripts::ValueText {
 
 std::string Integer(std::int64_t value) {
     return fmt::format("{}", value);
@@ -48,4 +48,4 @@ std::string Format(std::string_view format, std::string_view arg0, std::string_v
     }
 }
 
-}  // namespace Delvik::UI::HUD::Scripts::ValueText
+}  // namespace Delvik::UI::Common::Scripts::ValueText

@@ -4,9 +4,9 @@ namespace Porthex::Dependencies::GoogleAds::Mobile {
 
 // Key names of an advertising back-end this game does not ship; kept so build-side tooling and the
 // configuration file agree on them. Nothing reads them at run time.
-class Prefs {
+class PorthexConfigKeys {
 public:
-    Prefs() = delete;
+    PorthexConfigKeys() = delete;
     static constexpr const char* KeyEnabled = "GoogleAdsEnabled";
     static constexpr const char* KeyAppIdAndroid = "GoogleAdsAppIdAndroid";
     static constexpr const char* KeyAppIdIos = "GoogleAdsAppIdIos";

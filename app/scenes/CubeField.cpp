@@ -1,4 +1,4 @@
-#include "Delvik/Scene/CubeField.h"
+#include "app/scenes/CubeField.h"
 
 #include "Delvik/Scene/BlockMeshes.h"
 
@@ -7,8 +7,8 @@
 #include "engine/Core/SceneObject.h"
 #include "engine/Physics/BoxCollider.h"
 #include "engine/Physics/Physics.h"
+#include "engine/Platform/Input.h"
 #include "engine/Render/Graphics.h"
-#include "engine/Render/Input.h"
 #include "engine/Render/Texture.h"
 
 #include <glm/gtc/matrix_transform.hpp>
@@ -16,7 +16,7 @@
 #include <algorithm>
 #include <cmath>
 
-namespace Delvik::Scene {
+namespace Scenes {
 namespace {
 
 unsigned Next(unsigned& s) {
@@ -107,15 +107,15 @@ void CubeField::Build(const Options& options) {
                 const auto& type = _cells[index(d, x, y)];
                 if (type.empty()) continue;
                 // Worn blocks on the surface show the damage stages; chests their own mesh.
-                std::shared_ptr<Engine::Mesh> mesh = BlockMeshes::Cube();
+                std::shared_ptr<Engine::Mesh> mesh = Delvik::Scene::BlockMeshes::Cube();
                 const unsigned wear =
                     (static_cast<unsigned>(x) * 73u + static_cast<unsigned>(y) * 151u + d * 7u) % 100u;
                 if (type == "chest")
-                    mesh = BlockMeshes::Chest();
+                    mesh = Delvik::Scene::BlockMeshes::Chest();
                 else if (seenFromAbove && wear < 7)
-                    mesh = BlockMeshes::Chipped();
+                    mesh = Delvik::Scene::BlockMeshes::Chipped();
                 else if (seenFromAbove && wear < 12)
-                    mesh = BlockMeshes::Cracked();
+                    mesh = Delvik::Scene::BlockMeshes::Cracked();
                 auto it = std::find_if(_batches.begin(), _batches.end(),
                                        [&](const Batch& b) { return b.texture == type && b.mesh == mesh; });
                 if (it == _batches.end()) {
@@ -218,4 +218,4 @@ void CubeField::Update() {
     }
 }
 
-}  // namespace Delvik::Scene
+}  // namespace Scenes

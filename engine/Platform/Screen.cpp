@@ -1,4 +1,4 @@
-#include "engine/Render/Screen.h"
+#include "engine/Platform/Screen.h"
 
 #include <algorithm>
 #include <cmath>

@@ -21,7 +21,7 @@ namespace Engine {
 class BoxCollider;
 }
 
-namespace Delvik::Scene {
+namespace Scenes {
 
 class CubeField : public Engine::Component {
 public:
@@ -75,4 +75,4 @@ private:
     std::unordered_map<const Engine::BoxCollider*, Cell> _colliderCells;
 };
 
-}  // namespace Delvik::Scene
+}  // namespace Scenes

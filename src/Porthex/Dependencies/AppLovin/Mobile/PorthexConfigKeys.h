@@ -4,7 +4,7 @@ namespace Porthex::Dependencies::AppLovin::Mobile {
 
 // Configuration key names of the mediation back-end. Only the three unit ids are read at run time;
 // the rest belong to build-side tooling.
-class Prefs {
+class PorthexConfigKeys {
 public:
     static constexpr const char* KeyEnabled = "AppLovinEnabled";
     static constexpr const char* KeyBannerUnitId = "AppLovinBannerUnitId";

@@ -1,4 +1,4 @@
-#include "engine/Render/Input.h"
+#include "engine/Platform/Input.h"
 
 #include "engine/Core/FrameSystem.h"
 

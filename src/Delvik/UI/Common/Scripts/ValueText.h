@@ -6,7 +6,7 @@
 #include <string>
 #include <string_view>
 
-namespace Delvik::UI::HUD::Scripts::ValueText {
+namespace Delvik::UI::Common::Scripts::ValueText {
 
 // Decimal digits, a minus sign when negative, no grouping.
 std::string Integer(std::int64_t value);
@@ -19,4 +19,4 @@ std::string Percent(float value);
 std::string Format(std::string_view format, std::string_view arg0);
 std::string Format(std::string_view format, std::string_view arg0, std::string_view arg1);
 
-}  // namespace Delvik::UI::HUD::Scripts::ValueText
+}  // namespace Delvik::UI::Common::Scripts::ValueText

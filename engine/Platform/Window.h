@@ -3,6 +3,8 @@
 // high-DPI aware, vsync when the driver allows it. PollEvents feeds the Runtime: mouse and touch go to
 // Input, a resize to Screen, minimising or hiding the window (or it losing focus) pauses the app and
 // restoring it resumes, and the close button asks the loop to quit. One window at a time.
+#include "engine/Platform/Platform.h"
+
 #include <glm/glm.hpp>
 
 #include <memory>
@@ -13,9 +15,7 @@ struct SDL_Rect;
 
 namespace Engine {
 
-class Runtime;
-
-class Window {
+class Window final : public Platform {
 public:
     struct Options {
         std::string title = "Delvik";
@@ -29,15 +29,15 @@ public:
 
     // Nullptr, with an error line, when SDL or the GL context cannot be set up.
     static std::unique_ptr<Window> Open(const Options& options);
-    ~Window();
+    ~Window() override;
     Window(const Window&) = delete;
     Window& operator=(const Window&) = delete;
 
-    void PollEvents(Runtime& runtime);
+    void PollEvents(Runtime& runtime) override;
     // While minimised or hidden, waits up to `timeoutMs` for the next window event and answers true:
     // the loop then skips the frame instead of spinning.
-    bool WaitWhileMinimized(int timeoutMs);
-    void Present();
+    bool WaitWhileMinimized(int timeoutMs) override;
+    void Present() override;
 
     glm::ivec2 drawableSize() const;
     glm::ivec2 windowSize() const;
