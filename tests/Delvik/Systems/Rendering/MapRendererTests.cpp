@@ -253,7 +253,7 @@ TEST_F(MapRendererTest, AHiddenBlockIsDrawnOnceANeighbourNoLongerCoversIt) {
     const Cell inner{2, 3, 3};
     struct Case {
         const char* name;
-        std::function<void(MapRendererTest&)> change;
+        std::function<void()> change;
         std::ptrdiff_t instancesAdded;
         std::vector<Cell> drawn;
         std::size_t colliders;  // they follow the blocks, not what is drawn
@@ -262,54 +262,50 @@ TEST_F(MapRendererTest, AHiddenBlockIsDrawnOnceANeighbourNoLongerCoversIt) {
     const Case cases[] = {
         // The map marks the block dead only after the renderer heard of it.
         {"a hidden block removed",
-         [&](MapRendererTest& t) {
-             t.renderer().RemoveBlock(inner.depth, inner.x, inner.y);
-             t.Kill(inner);
+         [&] {
+             renderer().RemoveBlock(inner.depth, inner.x, inner.y);
+             Kill(inner);
          },
          6, aroundInner, 319u},
         {"a top block removed",
-         [](MapRendererTest& t) {
-             t.renderer().RemoveBlock(0, 3, 3);
-             t.Kill({0, 3, 3});
+         [&] {
+             renderer().RemoveBlock(0, 3, 3);
+             Kill({0, 3, 3});
          },
          0,
          {{1, 3, 3}},
          319u},
         {"replaced by an item",
-         [&](MapRendererTest& t) {
-             t.map->At(inner) = BlockState{"chest", true, 1.0f, 1.0f};
-             t.renderer().ReplaceBlock(inner.depth, inner.x, inner.y, types.Find("chest"), t.map->At(inner));
+         [&] {
+             map->At(inner) = BlockState{"chest", true, 1.0f, 1.0f};
+             renderer().ReplaceBlock(inner.depth, inner.x, inner.y, types.Find("chest"), map->At(inner));
          },
          6, aroundInner, 320u},
         {"chipped",
-         [&](MapRendererTest& t) {
-             t.map->At(inner).health = 5.0f;
-             t.renderer().ReplaceBlock(inner.depth, inner.x, inner.y, types.Find("dirt"), t.map->At(inner));
+         [&] {
+             map->At(inner).health = 5.0f;
+             renderer().ReplaceBlock(inner.depth, inner.x, inner.y, types.Find("dirt"), map->At(inner));
          },
          6, aroundInner, 320u},
         {"dead through a replace",
-         [&](MapRendererTest& t) {
-             t.Kill(inner);
-             t.renderer().ReplaceBlock(inner.depth, inner.x, inner.y, nullptr, t.map->At(inner));
+         [&] {
+             Kill(inner);
+             renderer().ReplaceBlock(inner.depth, inner.x, inner.y, nullptr, map->At(inner));
          },
          6, aroundInner, 320u},
         {"pulsed",
-         [&](MapRendererTest& t) { t.renderer().PulseBlock(inner.depth, inner.x, inner.y, 1.2f, 5.0f); },
+         [&] { renderer().PulseBlock(inner.depth, inner.x, inner.y, 1.2f, 5.0f); },
          1,
          {inner},
          320u},
         {"highlighted",
-         [&](MapRendererTest& t) {
-             t.renderer().HighlightBlock(inner.depth, inner.x, inner.y, {1, 0, 0, 1}, 5.0f);
+         [&] {
+             renderer().HighlightBlock(inner.depth, inner.x, inner.y, {1, 0, 0, 1}, 5.0f);
          },
          1,
          {inner},
          320u},
-        {"the window moved down",
-         [](MapRendererTest& t) { t.renderer().SetVisibleDepthRange(1, 4); },
-         36 - 64,
-         {{1, 3, 3}},
-         256u},
+        {"the window moved down", [&] { renderer().SetVisibleDepthRange(1, 4); }, 36 - 64, {{1, 3, 3}}, 256u},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -321,7 +317,7 @@ TEST_F(MapRendererTest, AHiddenBlockIsDrawnOnceANeighbourNoLongerCoversIt) {
         EXPECT_EQ(renderer().HiddenBlockCount(), 3u * 36u);
         EXPECT_EQ(DrawnCells().count(inner), 0u);
 
-        c.change(*this);
+        c.change();
         EXPECT_EQ(static_cast<std::ptrdiff_t>(FrameInstances()) - static_cast<std::ptrdiff_t>(before),
                   c.instancesAdded);
         for (const auto& cell : c.drawn)
