@@ -3,6 +3,7 @@
 set -euo pipefail
 cd "$(dirname "$0")"
 tools/install-deps.sh --runtime
-cmake --preset release -DDELVIK_BUILD_TESTS=OFF -DDELVIK_BUILD_BENCH=OFF >/dev/null
+# The release tree is shared with the benchmarks (README): configure all of it, build only the game.
+cmake --preset release >/dev/null
 cmake --build --preset release --target delvik
 exec build/release/app/delvik "$@"

@@ -1,4 +1,5 @@
 // Delvik: options, start-up hooks, then the frame loop.
+#include "Delvik/Scene/GameScene.h"
 #include "Delvik/Systems/Managers/LevelManager.h"
 #include "FrameStats.h"
 #include "engine/Audio/Audio.h"
@@ -12,6 +13,7 @@
 #include "engine/Render/Graphics.h"
 #include "engine/Render/Window.h"
 #include "sdk/Device/Profile.h"
+#include "sdk/Device/Worker.h"
 
 #include <cerrno>
 #include <chrono>
@@ -34,6 +36,7 @@ struct Options {
     std::optional<std::filesystem::path> screenshot;
     std::optional<std::filesystem::path> stats;
     bool headless = false;
+    bool debugPanel = false;
     std::string scene = "game";
 };
 
@@ -48,7 +51,8 @@ void PrintHelp() {
         "  --headless        run with no window\n"
         "  --stats FILE      at exit: time to the first interactive frame, CPU per frame, peak memory"
         "\n"
-        "  --scene NAME      start a test scene instead of the game");
+        "  --scene NAME      start a test scene instead of the game\n"
+        "  --debug-panel     put the developer's debug panel over the game");
 }
 
 std::optional<Options> Parse(int argc, char** argv, int& exitCode) {
@@ -96,6 +100,8 @@ std::optional<Options> Parse(int argc, char** argv, int& exitCode) {
             const char* v = value();
             if (!v) return needs("a file");
             o.stats = v;
+        } else if (a == "--debug-panel") {
+            o.debugPanel = true;
         } else if (a == "--scene") {
             const char* v = value();
             if (!v) return needs("a scene name");
@@ -134,7 +140,13 @@ int main(int argc, char** argv) {
 
     const auto exeDir = std::filesystem::absolute(argv[0]).parent_path();
     Engine::Resources::SetRoot(Engine::Resources::FindDefaultRoot(exeDir));
-    Engine::Prefs::Open(options->dataDir.value_or(DefaultDataDir()));
+    // A game that cannot save must not look fine: stop before any play.
+    const auto dataDir = options->dataDir.value_or(DefaultDataDir());
+    if (const auto problem = Engine::Prefs::CheckFolder(dataDir); !problem.empty()) {
+        std::fprintf(stderr, "Cannot keep progress: %s\n", problem.c_str());
+        return 1;
+    }
+    Engine::Prefs::Open(dataDir);
     if (options->device)
         Sdk::Device::Profile::LoadFile(*options->device);
     else
@@ -145,6 +157,15 @@ int main(int argc, char** argv) {
     std::signal(SIGTERM, OnStopSignal);
 
     std::unique_ptr<Engine::Window> window;
+    // Every way out, early ones too, ends the same way: the SDK stand-ins' worker stopped before static
+    // teardown, then audio, then the GL objects while the context lives, and only then the window.
+    struct Teardown {
+        ~Teardown() {
+            Sdk::Device::Worker::Shutdown();
+            Engine::Audio::Shutdown();
+            Engine::Graphics::SetBackend(nullptr);
+        }
+    } teardown;
     if (!options->headless) {
         window = Engine::Window::Open({});
         if (!window) {
@@ -162,6 +183,7 @@ int main(int argc, char** argv) {
         Engine::Runtime runtime;
         Engine::Graphics::EnsureHooked();
         Engine::StartupHooks::RunAll();
+        Delvik::Scene::GameSceneOptions::debugPanel = options->debugPanel;
         if (auto build = Engine::SceneCatalog::Find(options->scene)) {
             build(runtime.scene());
         } else if (options->scene != "game") {
@@ -224,8 +246,5 @@ int main(int argc, char** argv) {
         runtime.Shutdown();
         Engine::Prefs::Save();
     }
-    Engine::Audio::Shutdown();
-    Engine::Graphics::SetBackend(nullptr);  // frees GL objects while the context lives
-    window.reset();
     return status;
 }

@@ -22,6 +22,7 @@
 #include <fstream>
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace {
 using namespace Delvik::Systems;
@@ -76,6 +77,11 @@ void BM_DecodeFiveLayers(benchmark::State& state) {
     state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * text.size()));
 }
 BENCHMARK(BM_DecodeFiveLayers)->Unit(benchmark::kMicrosecond);
+
+// The storage's I/O worker finishing the file.
+void WaitForWrites() {
+    Engine::Prefs::WaitForBackgroundSave();
+}
 
 // The packaged data's shape, written to a throw-away resources folder.
 void WriteData(const std::filesystem::path& root) {
@@ -172,6 +178,40 @@ void BM_AutoSavePass(benchmark::State& state) {
     Data::Loaders::BlocksLoader::ResetCaches();
 }
 BENCHMARK(BM_AutoSavePass)->Unit(benchmark::kMillisecond);
+
+// What one periodic autosave pass costs the frame: every participant saves, then the storage is flushed
+// as the loop flushes it. Whatever the flush leaves to run off the frame is waited for outside the timing.
+void BM_AutoSavePassMainThread(benchmark::State& state) {
+    Testing::TestWorld world;
+    Testing::TempFolder resources;
+    WriteData(resources.path());
+    Engine::Resources::SetRoot(resources.path());
+    Data::Loaders::BlocksLoader::ResetCaches();
+    Porthex::Modules::Storage::XStorage::ResetForTests();
+    for (const auto& hook : Engine::StartupHooks::All()) {
+        if (hook.name == "XStorage_Init") hook.run();
+    }
+    auto map = std::make_shared<Services::MapService>(nullptr);
+    map->Initialize();
+    auto instruments = std::make_shared<Services::InstrumentsService>();
+    instruments->Initialize();
+    auto player = std::make_shared<Services::PlayerService>();
+    player->Initialize();
+    player->AddGold(123456);
+    const std::vector<std::shared_ptr<Services::AutoSaveService::IAutoSave>> participants = {map, instruments,
+                                                                                             player};
+    for (auto _ : state) {
+        for (const auto& participant : participants) participant->Save();
+        Services::PrefsService::Save();
+        state.PauseTiming();
+        WaitForWrites();
+        state.ResumeTiming();
+    }
+    Porthex::Modules::Storage::XStorage::ResetForTests();
+    Porthex::Modules::Analytics::XAnalytics::ResetForTests();
+    Data::Loaders::BlocksLoader::ResetCaches();
+}
+BENCHMARK(BM_AutoSavePassMainThread)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 BENCHMARK_MAIN();

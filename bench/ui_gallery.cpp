@@ -21,7 +21,8 @@ void BM_GalleryScreen(benchmark::State& state) {
     }
     const auto& list = Engine::UISystem::lastDrawList();
     state.counters["drawCalls"] = Engine::UISystem::DrawCallCount();
-    state.counters["quads"] = static_cast<double>(list.indices.size() / 6);
+    const auto quads = list.indices.size() / 6;  // six indices a quad
+    state.counters["quads"] = static_cast<double>(quads);
 }
 BENCHMARK(BM_GalleryScreen)->Unit(benchmark::kMicrosecond);
 

@@ -41,5 +41,6 @@ function(delvik_test target folder)
   # Whole: the harness sets the headless video/audio drivers and the assets root before main.
   delvik_link_whole(${target} test_support ${T_WHOLE})
   include(GoogleTest)
-  gtest_discover_tests(${target} DISCOVERY_TIMEOUT 60)
+  # Labelled by executable, so a preset can run one module's tests (the ThreadSanitizer run does).
+  gtest_discover_tests(${target} DISCOVERY_TIMEOUT 60 PROPERTIES LABELS ${target})
 endfunction()

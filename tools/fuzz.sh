@@ -1,25 +1,26 @@
 #!/usr/bin/env bash
-# Builds the `fuzz` preset (clang, libFuzzer) and runs each fuzz target for FUZZ_SECONDS (60) on its seed
-# corpus. Exits non-zero only when a target finds a failing input; a missing compiler, a failed build or
-# a run that cannot start is reported and skipped, so the rest of ./test.sh stands on its own.
+# Builds the `fuzz` preset (clang, libFuzzer) and runs each fuzz target for FUZZ_SECONDS (15) on its seed
+# corpus. Fails when the build fails, when a target finds a failing input and when a run stops without
+# finishing its time (a fuzzer that cannot run checks nothing, so it must not pass as green).
 set -uo pipefail
 cd "$(dirname "$0")/.."
-seconds=${FUZZ_SECONDS:-60}
-targets=(map_state)
+seconds=${FUZZ_SECONDS:-15}
+targets=(map_state prefs records packaged_data)
 
 if ! command -v clang++ >/dev/null 2>&1; then
-  echo "fuzz: clang++ not found, skipped"
-  exit 0
+  echo "fuzz: clang++ not found (tools/install-deps.sh installs it)" >&2
+  exit 1
 fi
 mkdir -p build
 if ! cmake --preset fuzz >build/fuzz-configure.log 2>&1; then
-  echo "fuzz: configure failed (see build/fuzz-configure.log), skipped"
-  exit 0
+  cat build/fuzz-configure.log >&2
+  echo "fuzz: configure failed" >&2
+  exit 1
 fi
 for t in "${targets[@]}"; do
-  if ! cmake --build build/fuzz --target "${t}_fuzz" -j"${FUZZ_JOBS:-4}"; then
-    echo "fuzz: ${t}_fuzz did not build, skipped"
-    exit 0
+  if ! cmake --build build/fuzz --target "${t}_fuzz" -j"${FUZZ_JOBS:-$(nproc)}"; then
+    echo "fuzz: ${t}_fuzz did not build" >&2
+    exit 1
   fi
 done
 
@@ -38,16 +39,15 @@ for t in "${targets[@]}"; do
     "build/fuzz/fuzz/${t}_fuzz" -max_total_time="$seconds" -timeout=10 -print_final_stats=1 \
       -artifact_prefix="$artifacts" "$work" "${seeds[@]}" >"build/fuzz/$t.log" 2>&1
   rc=$?
-  # Only an input the fuzzer kept (a crash, leak, hang or runaway allocation) is a finding; a run that
-  # stopped for any other reason (say, a sanitizer that cannot start on this machine) is reported.
   found=$(find "$artifacts" -type f | head -n 1)
   if [[ -n "$found" ]]; then
     echo "fuzz: ${t}_fuzz found a failing input: $found (log: build/fuzz/$t.log)"
     tail -n 40 "build/fuzz/$t.log"
     status=1
   elif [[ $rc -ne 0 ]]; then
-    echo "fuzz: ${t}_fuzz stopped with status $rc and no failing input, not counted (log: build/fuzz/$t.log)"
-    tail -n 10 "build/fuzz/$t.log"
+    echo "fuzz: ${t}_fuzz stopped with status $rc and no failing input (log: build/fuzz/$t.log)"
+    tail -n 20 "build/fuzz/$t.log"
+    status=1
   else
     echo "fuzz: ${t}_fuzz ran ${seconds}s without a crash ($(grep -m1 -o 'stat::number_of_executed_units: *[0-9]*' "build/fuzz/$t.log" | grep -o '[0-9]*$') runs)"
   fi

@@ -7,8 +7,10 @@ packages=(
   libsdl2-dev libsdl2-mixer-dev libepoxy-dev libbullet-dev libglm-dev
   nlohmann-json3-dev libstb-dev libfmt-dev fonts-dejavu-core
   libgtest-dev libgmock-dev googletest libbenchmark-dev
+  # the window tests
   libgl1-mesa-dri xvfb xauth x11-utils xdotool imagemagick openbox
-  clang libclang-rt-14-dev
+  # the fuzzers (clang's libFuzzer), the format check and the static checks
+  clang libclang-rt-14-dev clang-format clang-tidy
 )
 if [[ "${1:-}" == "--runtime" ]]; then
   # What ./run.sh needs: no test tools.

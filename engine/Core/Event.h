@@ -1,8 +1,9 @@
 #pragma once
 // Multicast event. A raise walks a snapshot of the handlers in subscription order, so handlers may
-// subscribe or unsubscribe (themselves or others) while it runs; a handler removed during the raise is
-// not called afterwards. A handler that throws is logged and the raise goes on. An event destroyed during
-// its own raise calls no further handlers; a ScopedSubscription may outlive its event.
+// subscribe or unsubscribe (themselves or others) while it runs; the changes apply from the next raise:
+// a raise under way calls every handler it started with. A handler that throws is logged and the raise
+// goes on. An event destroyed during its own raise calls no further handlers; a ScopedSubscription may
+// outlive its event.
 #include "engine/Core/Log.h"
 
 #include <cstdint>
@@ -28,7 +29,7 @@ public:
     Event& operator=(const Event&) = delete;
 
     SubscriptionToken Subscribe(Handler handler) {
-        auto entry = std::make_shared<Entry>(Entry{++_core->nextToken, std::move(handler), true});
+        auto entry = std::make_shared<Entry>(Entry{++_core->nextToken, std::move(handler)});
         auto entries = std::make_shared<List>(*_core->entries);
         entries->push_back(entry);
         _core->entries = std::move(entries);
@@ -38,14 +39,14 @@ public:
     bool Unsubscribe(SubscriptionToken token) { return _core->Unsubscribe(token); }
 
     void Clear() {
-        for (auto& e : *_core->entries) e->live = false;
         if (!_core->entries->empty()) _core->entries = std::make_shared<List>();
     }
 
     void Raise(Args... args) const {
         const std::shared_ptr<const List> snapshot = _core->entries;
+        const std::weak_ptr<Core> core = _core;
         for (const auto& entry : *snapshot) {
-            if (!entry->live) continue;
+            if (core.expired()) return;  // the event itself was destroyed by a handler
             try {
                 entry->handler(args...);
             } catch (...) {
@@ -63,7 +64,6 @@ private:
     struct Entry {
         SubscriptionToken token;
         Handler handler;
-        bool live;
     };
     // Copied on change, never changed in place: a raise holds the list it walks without copying it.
     using List = std::vector<std::shared_ptr<Entry>>;
@@ -74,7 +74,6 @@ private:
         bool Unsubscribe(SubscriptionToken token) {
             for (auto it = entries->begin(); it != entries->end(); ++it) {
                 if ((*it)->token == token) {
-                    (*it)->live = false;
                     auto rest = std::make_shared<List>(*entries);
                     rest->erase(rest->begin() + (it - entries->begin()));
                     entries = std::move(rest);

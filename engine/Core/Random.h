@@ -1,5 +1,6 @@
 #pragma once
 // Seedable random numbers for game logic (one generator, main thread).
+#include <cmath>
 #include <cstdint>
 #include <random>
 
@@ -8,8 +9,11 @@ namespace Engine {
 class Random {
 public:
     static void Seed(std::uint64_t seed) { Generator().seed(seed); }
-    // A float in [0, 1] inclusive.
-    static float Value() { return std::uniform_real_distribution<float>(0.0f, 1.0f)(Generator()); }
+    // A float in [0, 1). A float draw can round up to 1 in some libraries: that one is held below it.
+    static float Value() {
+        const float v = std::uniform_real_distribution<float>(0.0f, 1.0f)(Generator());
+        return v < 1.0f ? v : std::nextafter(1.0f, 0.0f);
+    }
     // A float in [min, max].
     static float Range(float min, float max) {
         if (max <= min) return min;

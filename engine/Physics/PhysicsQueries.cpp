@@ -141,7 +141,9 @@ int Physics::OverlapBox(const glm::vec3& center, const glm::vec3& halfExtents,
     auto& world = PhysicsWorld::Get();
     const glm::vec3 half = glm::abs(halfExtents);
     const Bounds query{center, half};
-    Candidates candidates;
+    // Kept between calls: the instruments probe every 0.1 s each and must not allocate to do it.
+    thread_local Candidates candidates;
+    candidates.objects.clear();
     world.world().getBroadphase()->aabbTest(ToBt(center - half), ToBt(center + half), candidates);
 
     btBoxShape queryShape(ToBt(glm::max(half, glm::vec3(1e-4f))));
@@ -154,7 +156,8 @@ int Physics::OverlapBox(const glm::vec3& center, const glm::vec3& halfExtents,
         std::uint64_t serial;
         BoxCollider* collider;
     };
-    std::vector<Found> found;
+    thread_local std::vector<Found> found;
+    found.clear();
     auto consider = [&](BoxCollider* c) {
         if (!c || c->isTrigger() || !LayerIn(c, layerMask)) return;
         if (!Overlaps(*c, query, queryObject)) return;

@@ -2,7 +2,7 @@
 // The OpenGL renderer: 3.3 core through libepoxy, shaders that also compile as GLES 3.0. Needs a current
 // context for its whole life (create it after the window's context, destroy it before). Meshes and
 // textures are uploaded on first use and again when their version changes; GPU copies of meshes and
-// textures that nobody holds any more are freed a few frames later.
+// textures that nobody holds any more are freed at the next sweep (every 120 frames).
 #include "engine/Render/RenderBackend.h"
 
 #include <cstdint>
@@ -13,7 +13,7 @@ namespace Engine {
 
 class GlBackend final : public RenderBackend {
 public:
-    // `gles` picks the "#version 300 es" shader header.
+    // The shader header follows the context: "#version 330 core" on desktop GL, "300 es" on GLES.
     GlBackend();
     ~GlBackend() override;
     GlBackend(const GlBackend&) = delete;

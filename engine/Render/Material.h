@@ -38,7 +38,9 @@ private:
 class Material {
 public:
     Material() : shader(Shader::Lit()) {}
-    explicit Material(std::shared_ptr<const Shader> s) : shader(s ? std::move(s) : Shader::Lit()) {}
+    explicit Material(std::shared_ptr<const Shader> s) : shader(std::move(s)) {
+        if (!shader) shader = Shader::Lit();
+    }
 
     std::string name;
     std::shared_ptr<const Shader> shader;

@@ -1,6 +1,7 @@
 #include "engine/UI/EventSystem.h"
 
 #include "engine/Core/Log.h"
+#include "engine/Core/Time.h"
 #include "engine/Render/Input.h"
 #include "engine/UI/Canvas.h"
 #include "engine/UI/Graphic.h"
@@ -16,11 +17,21 @@ namespace {
 struct PointerState {
     PointerEventData data;
     bool down = false;
+    // Whether the current press began over the interface, kept until the end of its release frame: a
+    // click that closes its dialog must not leave the press to whatever lies under it.
+    bool pressOverUi = false;
+    std::int64_t releaseFrame = -1;
 };
 
 std::map<int, PointerState>& States() {
     static std::map<int, PointerState> states;
     return states;
+}
+
+bool PressBeganOverUi(int pointerId) {
+    const auto it = States().find(pointerId);
+    if (it == States().end() || !it->second.pressOverUi) return false;
+    return it->second.down || it->second.releaseFrame == Time::frameCount();
 }
 
 Handle<SceneObject>& Selected() {
@@ -95,6 +106,7 @@ Graphic* EventSystem::Raycast(glm::vec2 screen) {
 }
 
 bool EventSystem::IsPointerOverUI(int pointerId) {
+    if (PressBeganOverUi(pointerId)) return true;
     if (pointerId == Input::MousePointerId) return Raycast(Input::mousePosition()) != nullptr;
     for (int i = 0; i < Input::touchCount(); ++i) {
         const auto t = Input::GetTouch(i);
@@ -122,6 +134,7 @@ void EventSystem::ProcessPointer(int pointerId, glm::vec2 position, bool pressed
         e.eligibleForClick = true;
         e.dragging = false;
         e.rawPointerPress = go;
+        st.pressOverUi = hit != nullptr;
         SceneObject* target = FindHandler<IPointerDownHandler>(go);
         if (target)
             Execute<IPointerDownHandler>(target, [&e](IPointerDownHandler& h) { h.OnPointerDown(e); });
@@ -164,6 +177,7 @@ void EventSystem::ProcessPointer(int pointerId, glm::vec2 position, bool pressed
         e.dragging = false;
         e.eligibleForClick = false;
         st.down = false;
+        st.releaseFrame = Time::frameCount();
     }
 }
 

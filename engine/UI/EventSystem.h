@@ -12,7 +12,9 @@
 // release at once and no click.
 //
 // The mouse is one pointer; touches are others (by finger id). While any touch is down the mouse is not
-// read (a touch also presses the mouse button). IsPointerOverUI answers for the mouse and for touches.
+// read (a touch also presses the mouse button). IsPointerOverUI answers for the mouse and for touches:
+// true while the pointer is over a raycast target, and for a press that began over one until the end of
+// the frame of its release, even when the click took its target away.
 #include "engine/Core/Handle.h"
 #include "engine/Core/SceneObject.h"
 

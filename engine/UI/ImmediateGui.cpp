@@ -90,4 +90,10 @@ std::size_t ImmediateGui::queuedCount() {
     return Queue().size();
 }
 
+std::vector<std::string> ImmediateGui::queuedTexts() {
+    std::vector<std::string> texts;
+    for (const auto& q : Queue()) texts.push_back(q.text);
+    return texts;
+}
+
 }  // namespace Engine

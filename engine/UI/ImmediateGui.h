@@ -10,6 +10,7 @@
 #include <glm/glm.hpp>
 
 #include <string>
+#include <vector>
 
 namespace Engine {
 
@@ -37,6 +38,8 @@ public:
     static void RunClients();
     static void Emit(QuadSink& sink, float screenHeight);
     static std::size_t queuedCount();
+    // The texts queued this frame, in order (tests).
+    static std::vector<std::string> queuedTexts();
 };
 
 }  // namespace Engine

@@ -41,12 +41,16 @@ VibratorKind Kind() {
 
 void Vibrate(Vibration v) {
     if (Kind() != VibratorKind::Present) return;
-    if (v.amplitude)
-        Engine::Log::Info("Vibrator: {} ms one-shot, amplitude {}", v.milliseconds, *v.amplitude);
-    else
-        Engine::Log::Info("Vibrator: {} ms", v.milliseconds);
     auto& r = TheRecord();
     std::lock_guard lock(r.mutex);
+    // Every tap vibrates: the first shows that the road works, the rest are only recorded.
+    if (r.vibrations.empty()) {
+        if (v.amplitude)
+            Engine::Log::Info("Vibrator: {} ms one-shot, amplitude {} (further vibrations are not logged)",
+                              v.milliseconds, *v.amplitude);
+        else
+            Engine::Log::Info("Vibrator: {} ms (further vibrations are not logged)", v.milliseconds);
+    }
     r.vibrations.push_back(v);
 }
 

@@ -22,6 +22,7 @@ struct Settings {
     std::int64_t bannerRefreshMs = 0;
     double fillRate = 1.0;
     bool displayFails = false;
+    bool skipsRewarded = false;
     bool clicks = false;
     double revenue = 0.0015;
     std::string network = "AppLovin";
@@ -43,11 +44,13 @@ double ReadReal(const Engine::Json& section, const char* key, double fallback, d
 Settings Read() {
     Settings s;
     s.initialises = Device::Profile::GetBool(Section, "initialises", s.initialises);
-    s.initLatencyMs = Device::Profile::GetInt(Section, "initLatencyMs", s.initLatencyMs);
-    s.loadLatencyMs = Device::Profile::GetInt(Section, "loadLatencyMs", s.loadLatencyMs);
-    s.showDurationMs = Device::Profile::GetInt(Section, "showDurationMs", s.showDurationMs);
-    s.bannerRefreshMs = Device::Profile::GetInt(Section, "bannerRefreshMs", s.bannerRefreshMs);
+    s.initLatencyMs = Device::Profile::GetDurationMs(Section, "initLatencyMs", s.initLatencyMs);
+    s.loadLatencyMs = Device::Profile::GetDurationMs(Section, "loadLatencyMs", s.loadLatencyMs);
+    s.showDurationMs = Device::Profile::GetDurationMs(Section, "showDurationMs", s.showDurationMs);
+    s.bannerRefreshMs =
+        Device::Profile::GetDurationMs(Section, "bannerRefreshMs", s.bannerRefreshMs, 600'000);
     s.displayFails = Device::Profile::GetBool(Section, "displayFails", s.displayFails);
+    s.skipsRewarded = Device::Profile::GetBool(Section, "skipsRewarded", s.skipsRewarded);
     s.clicks = Device::Profile::GetBool(Section, "clicks", s.clicks);
     s.network = Device::Profile::GetString(Section, "network", s.network);
     s.rewardLabel = Device::Profile::GetString(Section, "rewardLabel", s.rewardLabel);
@@ -58,10 +61,17 @@ Settings Read() {
     return s;
 }
 
+// Each unit spreads its own fills: units sharing one count would take each other's.
+struct FillCount {
+    double credit = 0.0;
+    bool started = false;
+};
+
 struct Unit {
     bool loading = false;
     bool ready = false;
     bool showing = false;
+    FillCount fills;
 };
 
 struct BannerUnit {
@@ -71,6 +81,7 @@ struct BannerUnit {
     bool shown = false;
     bool autoRefresh = false;
     std::uint64_t refreshGeneration = 0;
+    FillCount fills;
 };
 
 struct State {
@@ -80,7 +91,6 @@ struct State {
     std::map<std::string, Unit> interstitials;
     std::map<std::string, Unit> rewarded;
     std::map<std::string, BannerUnit> banners;
-    double fillCredit = 0.0;
     // Bumped by a reset, so that jobs an earlier run left on the worker do nothing.
     std::uint64_t generation = 0;
 };
@@ -90,13 +100,17 @@ State& S() {
     return s;
 }
 
-// Spreads the fills evenly: a rate of 0.25 fills every fourth load. Called under the state's lock.
-bool TakeFill(double rate) {
-    auto& s = S();
-    s.fillCredit += rate;
-    if (s.fillCredit < 1.0 - 1e-9) return false;
-    s.fillCredit -= 1.0;
-    if (s.fillCredit < 0.0) s.fillCredit = 0.0;
+// Spreads a unit's fills evenly, the first load filled: a rate of 0.25 fills the first and then every
+// fourth load. Called under the state's lock.
+bool TakeFill(FillCount& fills, double rate) {
+    if (!fills.started) {
+        fills.started = true;
+        fills.credit = rate > 0.0 ? 1.0 - rate : 0.0;
+    }
+    fills.credit += rate;
+    if (fills.credit < 1.0 - 1e-9) return false;
+    fills.credit -= 1.0;
+    if (fills.credit < 0.0) fills.credit = 0.0;
     return true;
 }
 
@@ -152,7 +166,7 @@ struct FullScreen {
                 std::lock_guard lock(S().mutex);
                 auto& unit = Units()[adUnitId];
                 // A unit that is still loaded answers the new request with the advertisement it holds.
-                filled = unit.ready || TakeFill(settings.fillRate);
+                filled = unit.ready || TakeFill(unit.fills, settings.fillRate);
                 unit.loading = false;
                 unit.ready = filled;
             }
@@ -200,9 +214,12 @@ struct FullScreen {
                 std::lock_guard lock(S().mutex);
                 Units()[adUnitId].showing = false;
             }
-            if constexpr (IsRewarded)
-                Events::OnAdReceivedRewardEvent.Raise(
-                    adUnitId, Reward{settings.rewardLabel, settings.rewardAmount}, info);
+            // A player who skips closes the advertisement before its reward.
+            if constexpr (IsRewarded) {
+                if (!settings.skipsRewarded)
+                    Events::OnAdReceivedRewardEvent.Raise(
+                        adUnitId, Reward{settings.rewardLabel, settings.rewardAmount}, info);
+            }
             Events::OnAdHiddenEvent.Raise(adUnitId, info);
         });
     }
@@ -236,7 +253,7 @@ void LoadBannerNow(const std::string& adUnitId, const Settings& settings) {
             std::lock_guard lock(S().mutex);
             auto& banner = S().banners[adUnitId];
             banner.loading = false;
-            filled = TakeFill(settings.fillRate);
+            filled = TakeFill(banner.fills, settings.fillRate);
             if (filled) banner.loaded = true;
             shown = banner.shown;
         }
@@ -391,7 +408,6 @@ void MaxSdk::ResetForTests() {
         S().interstitials.clear();
         S().rewarded.clear();
         S().banners.clear();
-        S().fillCredit = 0.0;
     }
     MaxSdkCallbacks::OnSdkInitializedEvent.Clear();
     using I = MaxSdkCallbacks::Interstitial;

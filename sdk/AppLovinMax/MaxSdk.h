@@ -6,14 +6,15 @@
 // "appLovin" section, read at the moment of each request:
 //
 //   "appLovin": { "initialises": true, "initLatencyMs": 0, "loadLatencyMs": 0, "fillRate": 1.0,
-//                 "showDurationMs": 3000, "displayFails": false, "clicks": false,
+//                 "showDurationMs": 3000, "displayFails": false, "skipsRewarded": false, "clicks": false,
 //                 "revenue": 0.0015, "network": "AppLovin", "rewardLabel": "coins", "rewardAmount": 1,
 //                 "bannerRefreshMs": 0 }
 //
 // A banner with auto-refresh on reloads every bannerRefreshMs while shown (0: never).
-// fillRate is the share of loads that are filled, spread evenly (0.5 fills every second load). A shown
-// full-screen advertisement is displayed at once and hidden after showDurationMs (desktop draws nothing
-// itself). Every request is appended to LogFileName in the data folder.
+// fillRate is the share of each unit's loads that are filled, spread evenly from a filled first load
+// (0.5 fills every second load). A shown full-screen advertisement is displayed at once and hidden after
+// showDurationMs (desktop draws nothing itself); with skipsRewarded the player closes a rewarded one
+// before its reward. Every request is appended to LogFileName in the data folder.
 #include <cstdint>
 #include <filesystem>
 #include <functional>

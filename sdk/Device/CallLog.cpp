@@ -4,7 +4,11 @@
 #include "engine/Core/Prefs.h"
 #include "engine/Core/Time.h"
 
-#include <fstream>
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
 #include <mutex>
 
 namespace Sdk::Device {
@@ -33,9 +37,20 @@ void CallLog::Append(const std::filesystem::path& relative, std::string_view ser
     std::lock_guard lock(fileMutex);
     std::error_code ec;
     std::filesystem::create_directories(file.parent_path(), ec);
-    std::ofstream stream(file, std::ios::app);
-    stream << text << '\n';
-    if (!stream) Engine::Log::Error("{0}: could not write {1}", service, file.string());
+    // Never through a symlink planted in the data folder.
+    const int fd = ::open(file.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0600);
+    const std::string lineText = text + '\n';
+    bool ok = fd >= 0;
+    for (std::size_t done = 0; ok && done < lineText.size();) {
+        const ssize_t n = ::write(fd, lineText.data() + done, lineText.size() - done);
+        if (n < 0 && errno == EINTR) continue;
+        ok = n > 0;
+        if (ok) done += static_cast<std::size_t>(n);
+    }
+    const int error = errno;
+    if (fd >= 0) ::close(fd);
+    if (!ok)
+        Engine::Log::Error("{0}: could not write {1}: {2}", service, file.string(), std::strerror(error));
 }
 
 }  // namespace Sdk::Device

@@ -3,6 +3,7 @@
 #include "engine/Core/Log.h"
 #include "engine/Core/Resources.h"
 
+#include <algorithm>
 #include <mutex>
 
 namespace Sdk::Device {
@@ -100,6 +101,17 @@ std::int64_t Profile::GetInt(std::string_view section, std::string_view key, std
     if (v.is_number_integer()) return v.get<std::int64_t>();
     WarnType(section, key, "a whole number");
     return fallback;
+}
+
+std::int64_t Profile::GetDurationMs(std::string_view section, std::string_view key, std::int64_t fallback,
+                                    std::int64_t limitMs) {
+    const auto value = GetInt(section, key, fallback);
+    const auto held = std::clamp<std::int64_t>(value, 0, limitMs);
+    if (held != value) {
+        Engine::Log::Warning("Device profile: {}.{} = {} ms is outside 0 .. {}; it reads as {}", section, key,
+                             value, limitMs, held);
+    }
+    return held;
 }
 
 std::string Profile::GetString(std::string_view section, std::string_view key, std::string_view fallback) {

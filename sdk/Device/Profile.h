@@ -11,7 +11,7 @@
 //                     "setupFails": false, "fetch": "ok" | "fail" | "never", "defaultFetchTimeoutMs": 30000,
 //                     "remote": { "Inter_Delay": 120 } },
 //     "android":    { "apiLevel": 33, "vibrator": true | false | "broken" },
-//     "playReview": { "request": "ok" | "fail" | "never", "launch": "ok" | "fail", "latencyMs": 0 }
+//     "playReview": { "request": "ok" | "fail" | "never", "launch": "ok" | "fail" | "never", "latencyMs": 0 }
 //   }
 #include "engine/Core/Json.h"
 
@@ -44,6 +44,11 @@ public:
     static bool GetBool(std::string_view section, std::string_view key, bool fallback);
     static std::int64_t GetInt(std::string_view section, std::string_view key, std::int64_t fallback);
     static std::string GetString(std::string_view section, std::string_view key, std::string_view fallback);
+    // A delay in milliseconds, held to 0 .. `limitMs` with a warning, so that no profile can hang
+    // start-up silently or overflow a clock.
+    static constexpr std::int64_t MaxLatencyMs = 60'000;
+    static std::int64_t GetDurationMs(std::string_view section, std::string_view key, std::int64_t fallback,
+                                      std::int64_t limitMs = MaxLatencyMs);
 
     // "Android" unless the profile says otherwise.
     static std::string Platform();

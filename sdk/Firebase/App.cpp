@@ -45,7 +45,7 @@ Engine::Task<DependencyStatus> FirebaseApp::CheckAndFixDependenciesAsync() {
     }
     const bool fails = Device::Profile::GetBool("firebase", "checkFails", false);
     return Device::Worker::Complete<DependencyStatus>(
-        Device::Profile::GetInt("firebase", "latencyMs", 0),
+        Device::Profile::GetDurationMs("firebase", "latencyMs", 0),
         [status = *status, fails](Engine::CompletionSource<DependencyStatus>& source) {
             if (fails) {
                 source.SetException(std::make_exception_ptr(FirebaseException(

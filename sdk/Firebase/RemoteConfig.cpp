@@ -26,7 +26,7 @@ std::string ToRemoteText(const Engine::Json& value) {
 }
 
 std::int64_t Latency() {
-    return Device::Profile::GetInt("firebase", "latencyMs", 0);
+    return Device::Profile::GetDurationMs("firebase", "latencyMs", 0);
 }
 
 // The fetch is the one call that goes over the network; the others answer on the device.
@@ -76,9 +76,19 @@ void FirebaseRemoteConfig::ResetForTests() {
     rc._settings = {};
     rc._defaults.clear();
     rc._activated.clear();
+    rc._calls.clear();
+}
+
+std::vector<std::string> FirebaseRemoteConfig::Calls() const {
+    std::lock_guard lock(_mutex);
+    return _calls;
 }
 
 Engine::Task<> FirebaseRemoteConfig::SetConfigSettingsAsync(ConfigSettings settings) {
+    {
+        std::lock_guard lock(_mutex);
+        _calls.emplace_back("settings");
+    }
     const bool fails = Device::Profile::GetBool("firebase", "setupFails", false);
     return Device::Worker::Complete<void>(
         Latency(), [this, settings, fails](Engine::CompletionSource<>& done) {
@@ -101,6 +111,10 @@ ConfigSettings FirebaseRemoteConfig::Settings() const {
 }
 
 Engine::Task<> FirebaseRemoteConfig::SetDefaultsAsync(std::map<std::string, std::string> defaults) {
+    {
+        std::lock_guard lock(_mutex);
+        _calls.emplace_back("defaults");
+    }
     return Device::Worker::Complete<void>(
         Latency(), [this, defaults = std::move(defaults)](Engine::CompletionSource<>& done) {
             {
@@ -113,6 +127,10 @@ Engine::Task<> FirebaseRemoteConfig::SetDefaultsAsync(std::map<std::string, std:
 }
 
 Engine::Task<bool> FirebaseRemoteConfig::FetchAndActivateAsync() {
+    {
+        std::lock_guard lock(_mutex);
+        _calls.emplace_back("fetch");
+    }
     const auto outcome = Device::Profile::GetString("firebase", "fetch", "ok");
     const auto remote = Device::Profile::Section("firebase").value("remote", Engine::Json::object());
     if (outcome == "fail") {
@@ -123,7 +141,8 @@ Engine::Task<bool> FirebaseRemoteConfig::FetchAndActivateAsync() {
     }
     if (outcome == "never") {
         auto timeout = static_cast<std::int64_t>(Settings().FetchTimeoutInMilliseconds);
-        if (timeout <= 0) timeout = Device::Profile::GetInt("firebase", "defaultFetchTimeoutMs", 30'000);
+        if (timeout <= 0)
+            timeout = Device::Profile::GetDurationMs("firebase", "defaultFetchTimeoutMs", 30'000);
         return Device::Worker::Complete<bool>(timeout, [](Engine::CompletionSource<bool>& done) {
             done.SetException(std::make_exception_ptr(
                 FirebaseException(3, "Remote config fetch timed out: the server never answered")));

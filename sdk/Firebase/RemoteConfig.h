@@ -16,6 +16,7 @@
 #include <stdexcept>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace Sdk::Firebase::RemoteConfig {
 
@@ -59,6 +60,8 @@ public:
     Engine::Task<bool> FetchAndActivateAsync();
 
     std::set<std::string> Keys() const;
+    // The calls made so far, in order: "settings", "defaults", "fetch" (tests).
+    std::vector<std::string> Calls() const;
     ConfigValue GetValue(std::string_view key) const;
 
     // Forgets settings, defaults and activated values (tests).
@@ -71,6 +74,7 @@ private:
     ConfigSettings _settings;
     std::map<std::string, std::string, std::less<>> _defaults;
     std::map<std::string, std::string, std::less<>> _activated;
+    std::vector<std::string> _calls;
 };
 
 }  // namespace Sdk::Firebase::RemoteConfig

@@ -26,7 +26,7 @@ Outcome Read(const char* key) {
 }
 
 std::int64_t Latency() {
-    return Device::Profile::GetInt("playReview", "latencyMs", 0);
+    return Device::Profile::GetDurationMs("playReview", "latencyMs", 0);
 }
 
 }  // namespace

@@ -71,7 +71,9 @@ TEST_F(AndroidJavaTest, CallsPickTheOverloadByArgumentType) {
     EXPECT_FALSE(v[0].amplitude);
     EXPECT_EQ(v[1].milliseconds, 20);
     EXPECT_EQ(v[1].amplitude, -1);
-    EXPECT_EQ(world.log().CountContaining("Vibrator: 20 ms one-shot"), 1);
+    // Only the first is logged: a tap vibrates every time.
+    EXPECT_EQ(world.log().CountContaining("Vibrator: 15 ms"), 1);
+    EXPECT_EQ(world.log().CountContaining("Vibrator:"), 1);
 
     // An int where the method takes a long matches no overload.
     EXPECT_THROW(vibrator.Call("vibrate", 15), JavaException);

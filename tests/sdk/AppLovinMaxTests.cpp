@@ -89,26 +89,34 @@ TEST_F(MaxSdkTest, InitialisationAnswersOnTheSdksThreadOrNeverAsTheDeviceSays) {
     EXPECT_FALSE(MaxSdk::IsInitialized());
 }
 
-TEST_F(MaxSdkTest, TheFillRateSpreadsFillsEvenly) {
+TEST_F(MaxSdkTest, EachUnitSpreadsItsOwnFillsEvenlyFromAFilledFirstLoad) {
     struct Row {
         double fillRate;
         std::vector<bool> filled;
     };
     const Row rows[] = {{1.0, {true, true, true, true}},
                         {0.0, {false, false, false, false}},
-                        {0.5, {false, true, false, true}},
-                        {0.25, {false, false, false, true}}};
+                        {0.5, {true, false, true, false}},
+                        {0.25, {true, false, false, false, true}},
+                        {0.9, {true, false, true, true}}};
     for (const auto& row : rows) {
         SCOPED_TRACE(row.fillRate);
         MaxSdk::ResetForTests();
-        Profile::Set({{"appLovin", {{"fillRate", row.fillRate}}}});
-        std::vector<bool> filled;
+        Profile::Set({{"appLovin", {{"fillRate", row.fillRate}, {"showDurationMs", 0}}}});
+        // Two units loaded in turn: neither takes the other's fills.
+        std::vector<bool> first, second;
         for (std::size_t i = 0; i < row.filled.size(); ++i) {
-            MaxSdk::LoadInterstitial("unit-" + std::to_string(i));
-            Worker::WaitIdle();
-            filled.push_back(MaxSdk::IsInterstitialReady("unit-" + std::to_string(i)));
+            for (auto* unit : {&first, &second}) {
+                const std::string id = unit == &first ? "a" : "b";
+                MaxSdk::LoadInterstitial(id);
+                Worker::WaitIdle();
+                unit->push_back(MaxSdk::IsInterstitialReady(id));
+                if (unit->back()) MaxSdk::ShowInterstitial(id);  // so that the next load is a new one
+                Worker::WaitIdle();
+            }
         }
-        EXPECT_EQ(filled, row.filled);
+        EXPECT_EQ(first, row.filled);
+        EXPECT_EQ(second, row.filled);
     }
 }
 
@@ -121,9 +129,9 @@ TEST_F(MaxSdkTest, FullScreenShowsRunTheirEventsInOrderOnTheSdksThread) {
     Worker::WaitIdle();
     MaxSdk::ShowInterstitial("i");
     EXPECT_FALSE(MaxSdk::IsInterstitialReady("i"));  // one advertisement, one show
-    Worker::WaitIdle();
+    Elapse(50);                                      // the show's length
     MaxSdk::ShowRewardedAd("r");
-    Worker::WaitIdle();
+    Elapse(50);
     MaxSdk::ShowRewardedAd("r");  // nothing loaded any more
     Worker::WaitIdle();
     EXPECT_THAT(heard.events,
@@ -133,6 +141,19 @@ TEST_F(MaxSdkTest, FullScreenShowsRunTheirEventsInOrderOnTheSdksThread) {
                             "rewarded.revenue(r,REWARDED,Net,0.5)", "rewarded.reward(coins,1)",
                             "rewarded.hidden(r,REWARDED,Net,0.5)", "rewarded.displayFailed(r,-24)"));
     EXPECT_FALSE(heard.onCallerThread);
+}
+
+TEST_F(MaxSdkTest, APlayerWhoSkipsClosesTheRewardedAdvertisementBeforeItsReward) {
+    Listen<MaxSdkCallbacks::Rewarded>("rewarded");
+    Profile::Set({{"appLovin", {{"showDurationMs", 0}, {"skipsRewarded", true}}}});
+    MaxSdk::LoadRewardedAd("r");
+    Worker::WaitIdle();
+    MaxSdk::ShowRewardedAd("r");
+    Worker::WaitIdle();
+    EXPECT_THAT(heard.events, ElementsAre("rewarded.loaded(r,REWARDED,AppLovin,0.0015)",
+                                          "rewarded.displayed(r,REWARDED,AppLovin,0.0015)",
+                                          "rewarded.revenue(r,REWARDED,AppLovin,0.0015)",
+                                          "rewarded.hidden(r,REWARDED,AppLovin,0.0015)"));
 }
 
 TEST_F(MaxSdkTest, NoFillAndFailedDisplaysCarryTheirCodes) {

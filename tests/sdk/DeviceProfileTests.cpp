@@ -44,6 +44,16 @@ TEST_F(DeviceProfileTest, AValueOfTheWrongTypeWarnsAndReadsAsTheFallback) {
     EXPECT_EQ(Profile::GetString("firebase", "fetch", "ok"), "ok");
 }
 
+TEST_F(DeviceProfileTest, LatenciesAreHeldToAMinuteSoNoProfileCanHangStartUp) {
+    Profile::Set(Engine::Json{{"firebase", {{"latencyMs", 1'000'000'000'000'000LL}}},
+                              {"playReview", {{"latencyMs", -5}}},
+                              {"appLovin", {{"loadLatencyMs", 250}}}});
+    EXPECT_EQ(Profile::GetDurationMs("firebase", "latencyMs", 0), Profile::MaxLatencyMs);
+    EXPECT_EQ(Profile::GetDurationMs("playReview", "latencyMs", 0), 0);
+    EXPECT_EQ(Profile::GetDurationMs("appLovin", "loadLatencyMs", 0), 250);
+    EXPECT_EQ(world.log().CountContaining(Engine::LogLevel::Warning, "is outside 0 .. 60000"), 2);
+}
+
 TEST_F(DeviceProfileTest, ThePackagedDefaultLoadsAndNamesAnAndroidDevice) {
     ASSERT_TRUE(Profile::LoadDefault(world.dataFolder()));
     EXPECT_EQ(Profile::Platform(), "Android");
@@ -65,7 +75,9 @@ TEST_F(DeviceProfileTest, WorkerJobsRunOffTheMainThreadInDueOrder) {
             },
             delay);
     }
-    Sdk::Device::Worker::WaitIdle();
+    Elapse(10);
+    EXPECT_EQ(order, (std::vector<int>{2, 3})) << "only what is due by the test clock";
+    Elapse(20);
     EXPECT_EQ(order, (std::vector<int>{2, 3, 1}));
     EXPECT_TRUE(offMain);
 }

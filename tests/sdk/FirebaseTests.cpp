@@ -105,7 +105,7 @@ TEST_F(FirebaseTest, FetchOutcomesFollowTheProfile) {
         Profile::Set(
             {{"firebase", {{"fetch", c.fetch}, {"defaultFetchTimeoutMs", 20}, {"remote", {{"k", 1}}}}}});
         auto fetch = FirebaseRemoteConfig::DefaultInstance().FetchAndActivateAsync();
-        Settle();
+        Settle(20);  // the time-out
         ASSERT_TRUE(fetch.IsCompleted());
         EXPECT_EQ(fetch.IsCompletedSuccessfully(), c.succeeds);
         if (!c.succeeds) {

@@ -7,6 +7,8 @@
 #include "sdk/PlayReview/ReviewManager.h"
 #include "support/TestWorld.h"
 
+#include <cstdint>
+
 namespace Testing {
 
 class SdkTest : public WorldTest {
@@ -22,10 +24,15 @@ protected:
         Sdk::PlayReview::ReviewManager::ResetForTests();
     }
 
-    // Lets the worker finish what it was given, then runs a frame so the main thread sees it.
-    void Settle(int frames = 1) {
+    // Lets `ms` pass on the test clock and the worker finish what fell due by then.
+    void Elapse(std::int64_t ms) {
+        world.AdvanceClock(ms);
         Sdk::Device::Worker::WaitIdle();
-        world.Step(frames);
+    }
+    // The same, then a frame so that the main thread sees it.
+    void Settle(std::int64_t ms = 0) {
+        Elapse(ms);
+        world.Step();
     }
 };
 

@@ -5,7 +5,8 @@ set -eu
 delvik="$1"
 work=$(mktemp -d)
 pid=""
-trap '[ -n "$pid" ] && kill "$pid" 2>/dev/null; rm -rf "$work"' EXIT
+# The game saves into the data folder as it stops: wait for it to exit before the folder goes.
+trap '[ -n "$pid" ] && kill "$pid" 2>/dev/null && wait "$pid"; rm -rf "$work"' EXIT
 SDL_AUDIODRIVER=dummy "$delvik" --scene cubes --frames 6000 --data-dir "$work/data" > "$work/log" 2>&1 &
 pid=$!
 window=$(timeout 60 xdotool search --sync --onlyvisible --name "^Delvik$" | head -n 1)

@@ -6,11 +6,19 @@ find_program(XDOTOOL xdotool)
 if(XVFB_RUN AND XDOTOOL)
   add_test(NAME window.click_block
     COMMAND ${XVFB_RUN} -a -s "-screen 0 1024x1280x24" sh ${window_dir}/click_block.sh $<TARGET_FILE:delvik>)
+  add_test(NAME window.dialog_click
+    COMMAND ${XVFB_RUN} -a -s "-screen 0 1024x1280x24" sh ${window_dir}/dialog_click.sh $<TARGET_FILE:delvik>)
+  add_test(NAME window.debug_panel
+    COMMAND ${XVFB_RUN} -a -s "-screen 0 1024x1280x24" sh ${window_dir}/debug_panel.sh $<TARGET_FILE:delvik>)
+  set_tests_properties(window.dialog_click window.debug_panel PROPERTIES LABELS window TIMEOUT 120
+    ENVIRONMENT "ASAN_OPTIONS=detect_leaks=0;DELVIK_ASSETS=${DELVIK_ASSETS_DIR}")
+  add_test(NAME window.tap_block
+    COMMAND ${XVFB_RUN} -a -s "-screen 0 1024x1280x24" sh ${window_dir}/tap_block.sh $<TARGET_FILE:delvik>)
 endif()
 set_tests_properties(window.cubes_screenshot PROPERTIES LABELS window TIMEOUT 120
   ENVIRONMENT "ASAN_OPTIONS=detect_leaks=0;DELVIK_ASSETS=${DELVIK_ASSETS_DIR}")
 if(TEST window.click_block)
-  set_tests_properties(window.click_block PROPERTIES LABELS window TIMEOUT 120
+  set_tests_properties(window.click_block window.tap_block PROPERTIES LABELS window TIMEOUT 120
     ENVIRONMENT "ASAN_OPTIONS=detect_leaks=0;DELVIK_ASSETS=${DELVIK_ASSETS_DIR}")
 endif()
 # The window on a 1280 x 800 display: whole on the screen at start, and the whole map and instruments

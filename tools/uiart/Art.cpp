@@ -445,6 +445,13 @@ const std::vector<Piece>& AllPieces() {
                          Outlined(i, c, Hex(0xE2453C), 4, 8, 86);
                          i.Fill(Union(Capsule({34, 32}, {62, 60}, 7), Capsule({62, 32}, {34, 60}, 7)), White);
                      }});
+        // On a button whose press shows an advertisement: a play sign.
+        p.push_back({"UI/Icons/Advertisement", 96, 96, [](Image& i) {
+                         const auto tile = RoundRect(8, 16, 88, 80, 14);
+                         DropShadow(i, tile, 3, 5);
+                         Outlined(i, tile, Hex(0xF5B400), 4, 16, 80);
+                         i.Fill(Offset(Polygon({{38, 32}, {66, 48}, {38, 64}}), 3), White);
+                     }});
         p.push_back({"UI/Icons/Settings", 96, 96, [](Image& i) {
                          Sdf gear = Circle(48, 48, 28);
                          for (int k = 0; k < 8; ++k) {
@@ -507,7 +514,7 @@ const std::vector<Piece>& AllPieces() {
             {"pickaxe", Pickaxe}, {"shovel", Shovel}, {"anvil", Anvil}, {"tnt", Tnt}, {"stickman", Stickman}};
         for (const auto& [id, draw] : instruments) {
             p.push_back(
-                {std::string("Instruments/Icons/") + id, 128, 128, [draw](Image& i) { draw(i, {}); }});
+                {std::string("Instruments/Icons/") + id, 128, 128, [draw = draw](Image& i) { draw(i, {}); }});
         }
         struct BoosterLook {
             const char* id;

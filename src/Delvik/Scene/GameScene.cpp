@@ -1,5 +1,6 @@
 // The game's main scene: the map camera and light, the map renderer, the managers, the advertising
 // driver, the heads-up canvas with its widgets, and the level that brings them together.
+#include "Delvik/Scene/GameScene.h"
 #include "Delvik/Scene/Hud.h"
 #include "Delvik/Scene/Screens.h"
 #include "Delvik/Scene/Widgets.h"
@@ -14,6 +15,7 @@
 #include "Delvik/Systems/Managers/LevelManager.h"
 #include "Delvik/Systems/Rendering/CameraController.h"
 #include "Delvik/Systems/Rendering/MapRenderer.h"
+#include "Porthex/Dependencies/AppLovin/Mobile/Runtime/Scripts/BannerCanvasOffset.h"
 
 #include "engine/Core/Scene.h"
 #include "engine/Core/SceneCatalog.h"
@@ -21,6 +23,7 @@
 #include "engine/Render/Camera.h"
 #include "engine/Render/Graphics.h"
 #include "engine/UI/RectTransform.h"
+#include "engine/UI/Sprite.h"
 
 #include <glm/glm.hpp>
 
@@ -48,8 +51,14 @@ ENGINE_SCENE(game, "game") {
     auto& perksArea = Engine::CreateUIObject("PerksArea", perksCanvas.sceneObject());
     perksArea.Stretch();
     perksArea.SetOffsetMax({0, -270});
+    // The advertising banner takes the bottom of the display: what sits there rises above it.
+    using BannerCanvasOffset = Porthex::Dependencies::AppLovin::Mobile::Runtime::Scripts::BannerCanvasOffset;
+    perksArea.sceneObject().AddComponent<BannerCanvasOffset>();
     auto& perks = Delvik::Scene::BuildPerksScreen(perksArea.sceneObject());
-    Delvik::Scene::BuildHud(hud.sceneObject(), perks,
+    auto& hudArea = Engine::CreateUIObject("HudArea", hud.sceneObject());
+    hudArea.Stretch();
+    hudArea.sceneObject().AddComponent<BannerCanvasOffset>();
+    Delvik::Scene::BuildHud(hudArea.sceneObject(), perks,
                             &Delvik::Scene::BuildSettingsDialog(dialogs.sceneObject()));
 
     auto& boosterBanner =
@@ -60,6 +69,10 @@ ENGINE_SCENE(game, "game") {
     // The pointer hints sit above every screen they point into.
     auto& hints = Delvik::Scene::BuildCanvas(scene, "Hints", 30);
     Delvik::Scene::BuildTutorial(hints.sceneObject());
+    if (Delvik::Scene::GameSceneOptions::debugPanel) {
+        auto& debug = Delvik::Scene::BuildCanvas(scene, "Debug", 40);
+        Delvik::Scene::BuildDebugPanel(debug.sceneObject());
+    }
 
     // Wired while inactive: the driver's routines start at its first enable.
     auto& adsObject = scene.CreateObject("AdsManager");
@@ -82,6 +95,7 @@ ENGINE_SCENE(game, "game") {
     interactors.AddComponent<Interaction::BlockDestroyInteractor>();
     auto* boosts = interactors.AddComponent<Interaction::BoostsInteractor>();
     boosts->boosterTimer = &boosterBanner;
+    boosts->boostActionIcon = Engine::Sprite::Load("UI/Icons/Advertisement");
     boosts->showRewarded = [](std::string type) -> Engine::Task<bool> {
         const auto driver = Managers::AdsManager::Instance();
         if (!driver) co_return false;

@@ -4,6 +4,9 @@
 
 #include "sdk/PlayReview/ReviewManager.h"
 
+#include "Porthex/Dependencies/GooglePlayReview/Mobile/Runtime/GooglePlayAppReviewProvider.h"
+#include "engine/Core/Time.h"
+
 using Porthex::Modules::AppReview::XAppReview;
 using Sdk::PlayReview::ReviewManager;
 
@@ -43,8 +46,8 @@ TEST_F(AppReviewTest, ARequestBeforeTheFirstTicketArrivedLaunchesNothingAndAnswe
 }
 
 TEST_F(AppReviewTest, EachRequestLaunchesWithItsOwnFreshTicket) {
-    // Long enough that the next ticket cannot be back within the frame that answers the request.
-    Device({{"playReview", {{"latencyMs", 30}}}});
+    // The next ticket is back one frame after the request's answer (the worker runs on the test clock).
+    Device({{"playReview", {{"latencyMs", 10}}}});
     RunStartupHooks();
     ASSERT_TRUE(PumpUntil([] { return XAppReview::IsInitialized(); }));
     ASSERT_TRUE(CanReview());
@@ -87,6 +90,24 @@ TEST_F(AppReviewTest, FailuresAnswerFalseAndAFreshRequestFollows) {
         Pump(2);
         EXPECT_EQ(CanReview(), c.ticketAfterwards);
     }
+}
+
+TEST_F(AppReviewTest, ALaunchThatNeverCompletesAnswersFalseAfterItsTimeLimitWhilePaused) {
+    using Porthex::Dependencies::GooglePlayReview::Mobile::Runtime::GooglePlayAppReviewProvider;
+    Device({{"playReview", {{"launch", "never"}}}});
+    RunStartupHooks();
+    ASSERT_TRUE(PumpUntil([] { return XAppReview::IsInitialized(); }));
+    ASSERT_TRUE(CanReview());
+    Engine::Time::SetTimeScale(0.0f);  // the level pauses the game for the review
+    auto task = XAppReview::RequestReview();
+    const int limit = static_cast<int>(GooglePlayAppReviewProvider::LaunchTimeoutSeconds * 60.0);
+    Pump(limit - 60);
+    EXPECT_FALSE(task.IsCompleted()) << "waits while the launch may still complete";
+    EXPECT_TRUE(PumpUntil([&] { return task.IsCompleted(); }, 120));
+    Engine::Time::SetTimeScale(1.0f);
+    ASSERT_TRUE(task.IsCompleted());
+    EXPECT_FALSE(task.Result());
+    EXPECT_TRUE(world.log().Contains("did not complete"));
 }
 
 }  // namespace

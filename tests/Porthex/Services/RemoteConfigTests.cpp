@@ -4,8 +4,10 @@
 #include "Porthex/Modules/RemoteConfig/Runtime/XRemoteConfig.h"
 
 #include "engine/Core/Resources.h"
+#include "sdk/Firebase/RemoteConfig.h"
 
 #include <fstream>
+#include <string>
 #include <vector>
 
 using Engine::LogLevel;
@@ -30,6 +32,19 @@ TEST_F(RemoteConfigTest, NotReadyWhenTheSceneLoadsAndReadyOnALaterFrame) {
     EXPECT_TRUE(FirebaseInit::IsInitialized());
     ASSERT_TRUE(Ready());
     EXPECT_EQ(world.log().Count(LogLevel::Error) + world.log().Count(LogLevel::Unhandled), 0);
+}
+
+// The SDK gets its settings (a minimum fetch interval of one second, the SDK's own fetch time-out),
+// then the packaged defaults, then one fetch: a key without a remote value reads as its default.
+TEST_F(RemoteConfigTest, SettingsThenDefaultsThenOneFetch) {
+    RunStartupHooks();
+    ASSERT_TRUE(Ready());
+    const auto& sdk = Sdk::Firebase::RemoteConfig::FirebaseRemoteConfig::DefaultInstance();
+    EXPECT_EQ(sdk.Calls(), (std::vector<std::string>{"settings", "defaults", "fetch"}));
+    EXPECT_EQ(sdk.Settings().MinimumFetchIntervalInMilliseconds, 1000u);
+    EXPECT_EQ(sdk.Settings().FetchTimeoutInMilliseconds, 0u);
+    Pump(60);
+    EXPECT_EQ(sdk.Calls().size(), 3u);
 }
 
 // However start-up goes, remote configuration becomes ready, and a timer reads as its remote value or
@@ -94,9 +109,10 @@ protected:
     ~RemoteConfigValuesTest() override { Engine::Resources::SetRoot(_previousRoot); }
 
     void Start(bool withProvider) {
-        Device({{"firebase",
-                 {{"setupFails", !withProvider},
-                  {"remote", {{"Remote", 42}, {"Text", "abc"}, {"Wide", 4294967316LL}}}}}});
+        Device(
+            {{"firebase",
+              {{"setupFails", !withProvider},
+               {"remote", {{"Remote", 42}, {"Text", "abc"}, {"Wide", 4294967316LL}, {"Huge", "1e300"}}}}}});
         RunStartupHooks();
         ASSERT_TRUE(Ready());
     }
@@ -123,6 +139,10 @@ TEST_F(RemoteConfigValuesTest, IntegerReadsAnswerTheValueOrTheCallersDefault) {
         EXPECT_EQ(XRemoteConfig::Get<std::int32_t>(c.key, -1), c.expected);
     }
     EXPECT_EQ(XRemoteConfig::Get<std::int64_t>("Wide", -1), 4294967316LL);
+    // A double past the float range reads as the caller's default as a float, not as infinity.
+    EXPECT_EQ(XRemoteConfig::Get<float>("Huge", -1.0f), -1.0f);
+    EXPECT_EQ(XRemoteConfig::Get<double>("Huge", -1.0), 1e300);
+    EXPECT_EQ(XRemoteConfig::Get<float>("Remote", -1.0f), 42.0f);
     EXPECT_EQ(XRemoteConfig::Get<std::string>("Remote", ""), "42");
     EXPECT_TRUE(XRemoteConfig::Get<bool>("Flag", false));
     EXPECT_EQ(XRemoteConfig::Get<std::vector<int>>("Remote", {7}), std::vector<int>{7});  // unsupported type

@@ -32,6 +32,10 @@ protected:
 class Counter : public Component {
 public:
     int enabled = 0;
+    static Task<> Touch(Handle<Counter> self) {
+        ++self->enabled;
+        co_return;
+    }
 
 protected:
     void OnEnable() override { ++enabled; }
@@ -78,6 +82,11 @@ const Misuse Misuses[] = {
          auto* runaway = world.scene().CreateObject("runaway", &parent).AddComponent<Runaway>();
          parent.SetActive(true);
          if (runaway->error) std::rethrow_exception(runaway->error);
+     }},
+    {"RoutineOfAnotherComponent",
+     [](Testing::TestWorld& world) {
+         Component& other = *world.scene().CreateObject("o").AddComponent<Runaway>();
+         other.StartRoutine(&Counter::Touch);
      }},
 };
 

@@ -3,6 +3,7 @@
 #include <gmock/gmock.h>
 
 #include <memory>
+#include <utility>
 #include <vector>
 
 using namespace Engine;
@@ -39,12 +40,15 @@ TEST(EventTest, ChangesDuringARaiseApplyToTheNextOne) {
     SubscriptionToken second = 0;
     e.Subscribe([&] {
         seen.push_back("first");
-        e.Unsubscribe(second);                          // removed now: not called in this raise
-        e.Subscribe([&] { seen.push_back("added"); });  // added now: called from the next raise
+        if (second != 0) e.Unsubscribe(std::exchange(second, 0));  // still called in this raise
+        e.Subscribe([&] { seen.push_back("added"); });             // called from the next raise
     });
     second = e.Subscribe([&] { seen.push_back("second"); });
     e.Raise();
-    EXPECT_THAT(seen, ElementsAre("first"));
+    EXPECT_THAT(seen, ElementsAre("first", "second"));
+    seen.clear();
+    e.Raise();
+    EXPECT_THAT(seen, ElementsAre("first", "added"));
 }
 
 TEST(EventTest, ThrowingHandlerIsLoggedAndOthersStillRun) {

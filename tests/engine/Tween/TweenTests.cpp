@@ -6,6 +6,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 #include <vector>
@@ -24,6 +25,19 @@ struct EaseCase {
     Ease ease;
     float overshoot;
 };
+
+void PrintTo(const EaseCase& c, std::ostream* os) {
+    *os << Eases::Name(c.ease) << ", overshoot " << c.overshoot;
+}
+
+// "InBack", "InBack_Overshoot0_6": the default overshoot goes unsaid.
+std::string EaseCaseName(const ::testing::TestParamInfo<EaseCase>& info) {
+    std::string name = Eases::Name(info.param.ease);
+    if (info.param.overshoot == Eases::DefaultOvershoot) return name;
+    auto overshoot = ::testing::PrintToString(info.param.overshoot);
+    std::replace(overshoot.begin(), overshoot.end(), '.', '_');
+    return name + "_Overshoot" + overshoot;
+}
 
 class EaseEnds : public ::testing::TestWithParam<EaseCase> {};
 
@@ -45,7 +59,8 @@ INSTANTIATE_TEST_SUITE_P(
                       EaseCase{Ease::InBack, 4.0f}, EaseCase{Ease::OutBack, Eases::DefaultOvershoot},
                       EaseCase{Ease::OutBack, 0.6f}, EaseCase{Ease::OutElastic, 0.7f},
                       EaseCase{Ease::OutElastic, 1.5f}, EaseCase{Ease::Flash, Eases::DefaultOvershoot},
-                      EaseCase{Ease::Flash, 1.0f}, EaseCase{Ease::Flash, 2.0f}, EaseCase{Ease::Flash, 3.5f}));
+                      EaseCase{Ease::Flash, 1.0f}, EaseCase{Ease::Flash, 2.0f}, EaseCase{Ease::Flash, 3.5f}),
+    EaseCaseName);
 
 TEST(EaseShapes, MidpointsFollowTheStandardCurves) {
     EXPECT_NEAR(Eases::Evaluate(Ease::OutSine, 0.5f), std::sin(3.14159265f / 4.0f), 1e-5f);

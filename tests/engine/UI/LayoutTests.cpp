@@ -22,6 +22,10 @@ struct RowCase {
     std::vector<glm::vec2> sizes;
 };
 
+void PrintTo(const RowCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
 class LayoutTable : public UiTest, public ::testing::WithParamInterface<RowCase> {};
 
 TEST_P(LayoutTable, PlacesChildren) {

@@ -80,6 +80,29 @@ TEST_F(UiTest, PointerOverTheInterfaceForTheMouseAndATouch) {
     EXPECT_TRUE(Input::IsPointerOverUi(3));
 }
 
+TEST_F(UiTest, APressThatBeganOverTheInterfaceStaysItsOwnUntilItsReleaseFrameEnds) {
+    struct Case {
+        const char* name;
+        bool oneFrame;  // press and release delivered in the same frame
+    };
+    for (const auto& c : {Case{"press and release in one frame", true}, Case{"over two frames", false}}) {
+        SCOPED_TRACE(c.name);
+        auto& close = MakeButton("Continue", {100, 100});
+        close.onClick.Subscribe([&close] { close.sceneObject().SetActive(false); });  // closes its dialog
+        Input::QueueMouseButton(0, true, {100, 100});
+        if (!c.oneFrame) {
+            world.Step();
+            EXPECT_TRUE(Input::IsPointerOverUi(Input::MousePointerId));
+        }
+        Input::QueueMouseButton(0, false, {100, 100});
+        world.Step();
+        ASSERT_FALSE(close.sceneObject().activeSelf()) << "clicked";
+        EXPECT_TRUE(Input::IsPointerOverUi(Input::MousePointerId)) << "the frame of the release";
+        world.Step();
+        EXPECT_FALSE(Input::IsPointerOverUi(Input::MousePointerId)) << "nothing there any more";
+    }
+}
+
 TEST_F(UiTest, ATouchTapClicksOnce) {
     MakeButton("A", {100, 100});
     Input::QueueTouch(0, TouchPhase::Began, {100, 100});

@@ -26,9 +26,14 @@ std::string Plain(const std::vector<StyledChar>& chars) {
 }
 
 struct RichCase {
+    const char* name;
     const char* input;
     const char* shown;
 };
+
+void PrintTo(const RichCase& c, std::ostream* os) {
+    *os << '"' << c.input << "\" shows \"" << c.shown << '"';
+}
 
 class RichText : public ::testing::TestWithParam<RichCase> {};
 
@@ -39,13 +44,18 @@ TEST_P(RichText, KnownTagsVanishAndOthersStayAsText) {
 
 INSTANTIATE_TEST_SUITE_P(
     Tags, RichText,
-    ::testing::Values(RichCase{"<b>Gold</b> 5", "Gold 5"}, RichCase{"<color=#ff0000>Red</color>", "Red"},
-                      RichCase{"<color=#ff000080>Half</color>", "Half"},
-                      RichCase{"<size=40>Big</size>!", "Big!"}, RichCase{"<i>x</i>", "<i>x</i>"},
-                      RichCase{"a </b> b", "a </b> b"},
-                      RichCase{"<color=red>x</color>", "<color=red>x</color>"},
-                      RichCase{"<size=abc>x", "<size=abc>x"}, RichCase{"1 < 2 > 0", "1 < 2 > 0"},
-                      RichCase{"unclosed <b", "unclosed <b"}, RichCase{"<b><b>x</b></b>", "x"}));
+    ::testing::Values(RichCase{"Bold", "<b>Gold</b> 5", "Gold 5"},
+                      RichCase{"Colour", "<color=#ff0000>Red</color>", "Red"},
+                      RichCase{"ColourWithAlpha", "<color=#ff000080>Half</color>", "Half"},
+                      RichCase{"Size", "<size=40>Big</size>!", "Big!"},
+                      RichCase{"UnknownTagStays", "<i>x</i>", "<i>x</i>"},
+                      RichCase{"StrayClosingTagStays", "a </b> b", "a </b> b"},
+                      RichCase{"NamedColourStays", "<color=red>x</color>", "<color=red>x</color>"},
+                      RichCase{"BadSizeStays", "<size=abc>x", "<size=abc>x"},
+                      RichCase{"AngleBracketsInText", "1 < 2 > 0", "1 < 2 > 0"},
+                      RichCase{"UnclosedTagStays", "unclosed <b", "unclosed <b"},
+                      RichCase{"NestedBold", "<b><b>x</b></b>", "x"}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 TEST(RichTextStyles, TagsNestAndRestore) {
     TextStyle style;
@@ -208,6 +218,7 @@ TEST_F(TextTest, ALocalizedLabelFollowsTheLanguage) {
 }
 
 struct ScalerCase {
+    const char* name;
     CanvasScaler::ScaleMode mode;
     CanvasScaler::ScreenMatchMode match;
     float weight;
@@ -215,6 +226,11 @@ struct ScalerCase {
     float dpi;
     float expected;
 };
+
+void PrintTo(const ScalerCase& c, std::ostream* os) {
+    *os << c.name << ": screen " << c.screen.x << " x " << c.screen.y << " at " << c.dpi << " dpi scales by "
+        << c.expected;
+}
 
 class ScalerTable : public ::testing::TestWithParam<ScalerCase> {};
 
@@ -233,14 +249,28 @@ using M = CanvasScaler::ScaleMode;
 using W = CanvasScaler::ScreenMatchMode;
 INSTANTIATE_TEST_SUITE_P(
     Modes, ScalerTable,
-    ::testing::Values(ScalerCase{M::ConstantPixelSize, W::MatchWidthOrHeight, 0, {200, 400}, 96, 1.5f},
-                      ScalerCase{M::ScaleWithScreenSize, W::MatchWidthOrHeight, 0, {200, 400}, 96, 0.5f},
-                      ScalerCase{M::ScaleWithScreenSize, W::MatchWidthOrHeight, 0.5f, {800, 400}, 96, 1.0f},
-                      ScalerCase{M::ScaleWithScreenSize, W::MatchWidthOrHeight, 1, {800, 400}, 96, 0.5f},
-                      ScalerCase{M::ScaleWithScreenSize, W::MatchWidthOrHeight, 7, {800, 400}, 96, 0.5f},
-                      ScalerCase{M::ScaleWithScreenSize, W::Expand, 0, {800, 400}, 96, 0.5f},
-                      ScalerCase{M::ScaleWithScreenSize, W::Shrink, 0, {800, 400}, 96, 2.0f},
-                      ScalerCase{M::ConstantPhysicalSize, W::MatchWidthOrHeight, 0, {800, 400}, 192, 2.0f}));
+    ::testing::Values(
+        ScalerCase{"ConstantPixelSize", M::ConstantPixelSize, W::MatchWidthOrHeight, 0, {200, 400}, 96, 1.5f},
+        ScalerCase{"MatchWidth", M::ScaleWithScreenSize, W::MatchWidthOrHeight, 0, {200, 400}, 96, 0.5f},
+        ScalerCase{"MatchHalfway", M::ScaleWithScreenSize, W::MatchWidthOrHeight, 0.5f, {800, 400}, 96, 1.0f},
+        ScalerCase{"MatchHeight", M::ScaleWithScreenSize, W::MatchWidthOrHeight, 1, {800, 400}, 96, 0.5f},
+        ScalerCase{"MatchBeyondHeightClamps",
+                   M::ScaleWithScreenSize,
+                   W::MatchWidthOrHeight,
+                   7,
+                   {800, 400},
+                   96,
+                   0.5f},
+        ScalerCase{"Expand", M::ScaleWithScreenSize, W::Expand, 0, {800, 400}, 96, 0.5f},
+        ScalerCase{"Shrink", M::ScaleWithScreenSize, W::Shrink, 0, {800, 400}, 96, 2.0f},
+        ScalerCase{"ConstantPhysicalSize",
+                   M::ConstantPhysicalSize,
+                   W::MatchWidthOrHeight,
+                   0,
+                   {800, 400},
+                   192,
+                   2.0f}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(UiTest, TheCanvasCoversTheScreenInCanvasUnitsAndFollowsResizes) {
     auto* scaler = canvas->sceneObject().AddComponent<CanvasScaler>();

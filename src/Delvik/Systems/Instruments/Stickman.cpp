@@ -79,9 +79,20 @@ void Stickman::OnInstrumentUpdated() {
     _speed = GetCurrentPerkValue(PerkWalkSpeed);
     _attackSpeed = GetCurrentPerkValue(PerkAttackSpeed);
     if (!IsInstrumentAvailable()) return;
+    // Counted on the placed crew: one put away for want of work is placed again (it is reused first).
     const float missing =
-        GetCurrentPerkValue(PerkStickmanCount) - static_cast<float>(InstrumentObjects().size());
+        GetCurrentPerkValue(PerkStickmanCount) - static_cast<float>(ActiveInstruments().size());
     for (int i = 0; static_cast<float>(i) < missing; ++i) SpawnRandomPosition();
+}
+
+void Stickman::ReturnCrew() {
+    if (ActiveInstruments().size() >= InstrumentObjects().size()) return;
+    const auto& mapService = LevelManager()->MapService();
+    if (!mapService->CurrentState() ||
+        mapService->GetAliveBlocks(mapService->GetFirstAliveLayer(false)).empty())
+        return;
+    const auto hidden = InstrumentObjects().size() - ActiveInstruments().size();
+    for (std::size_t i = 0; i < hidden; ++i) SpawnRandomPosition();
 }
 
 void Stickman::SpawnRandomPosition() {
@@ -100,6 +111,7 @@ void Stickman::Replace(Engine::SceneObject& stickman) {
     const auto& map = mapService->CurrentState();
     const int layer = mapService->GetFirstAliveLayer(false);
     _targets.erase(Key(stickman));
+    _digs.erase(Key(stickman));
     if (!map || mapService->GetAliveBlocks(layer).empty()) {
         HideInstrument(&stickman);
         return;
@@ -116,6 +128,7 @@ void Stickman::Update() {
     const float deltaTime = Engine::Time::deltaTime();
     const auto& map = LevelManager()->MapService()->CurrentState();
     const float floor = map ? -static_cast<float>(map->depth) - 1.0f : 0.0f;
+    ReturnCrew();
     for (const auto& go : std::vector(InstrumentObjects())) {
         if (!go || !go->activeSelf()) continue;
         if (map && go->transform().position().y < floor) {
@@ -143,13 +156,12 @@ void Stickman::Step(Engine::SceneObject& stickman, float deltaTime) {
     const float length = glm::length(offset);
     glm::vec3 direction = length > 1e-5f ? offset / length : glm::vec3(0.0f);
     direction.y = 0.0f;
-    const glm::vec3 forward = transform.rotation() * glm::vec3(0.0f, 0.0f, 1.0f);
-    const float angle = Angle(direction, forward);
 
     Engine::Animator* animator = nullptr;
     if (auto it = _animators.find(key); it != _animators.end()) animator = it->second.Get();
 
-    if (length < DigDistance && angle < DigAngle) {
+    if (CanDig(stickman, target)) {
+        _digs[key] = target;
         if (animator) {
             animator->speed = _attackSpeed;
             animator->SetBool(IsWalking, false);
@@ -157,6 +169,7 @@ void Stickman::Step(Engine::SceneObject& stickman, float deltaTime) {
         }
         return;
     }
+    _digs.erase(key);
     if (animator) {
         animator->speed = _speed;
         animator->SetBool(IsWalking, true);
@@ -166,6 +179,16 @@ void Stickman::Step(Engine::SceneObject& stickman, float deltaTime) {
         transform.SetRotation(glm::slerp(transform.rotation(), LookRotation(direction),
                                          std::clamp(deltaTime * TurnRate, 0.0f, 1.0f)));
     }
+}
+
+bool Stickman::CanDig(const Engine::SceneObject& stickman, const Target& target) const {
+    const auto& transform = stickman.transform();
+    const glm::vec3 offset = target.Position - transform.position();
+    const float length = glm::length(offset);
+    glm::vec3 direction = length > 1e-5f ? offset / length : glm::vec3(0.0f);
+    direction.y = 0.0f;
+    const glm::vec3 forward = transform.rotation() * glm::vec3(0.0f, 0.0f, 1.0f);
+    return length < DigDistance && Angle(direction, forward) < DigAngle;
 }
 
 std::optional<Stickman::Target> Stickman::FindNextTargetFor(const glm::vec3& stickmanPosition) const {
@@ -216,6 +239,20 @@ void Stickman::TakeDamage(Engine::SceneObject& go) {
     const auto it = _targets.find(key);
     if (it == _targets.end() || !LevelManager()) return;
     const Target target = it->second;
+    // The clip's blow falls a while after the dig began: by then the target may have changed, died or
+    // moved out of reach, and the blow must not land on a block the stickman is not at.
+    const auto dig = _digs.find(key);
+    const bool sameTarget = dig != _digs.end() && dig->second.Depth == target.Depth &&
+                            dig->second.X == target.X && dig->second.Y == target.Y;
+    const auto state = LevelManager()->MapService()->GetBlockState(target.Depth, target.X, target.Y);
+    const bool alive = state && state->isAlive;
+    if (dig != _digs.end()) _digs.erase(dig);
+    if (!sameTarget || !alive || !CanDig(go, target)) {
+        if (auto a = _animators.find(key); a != _animators.end() && a->second)
+            a->second->ResetTrigger(Digging);
+        if (!alive) _targets.erase(key);
+        return;
+    }
     LevelManager()->InteractionService()->ApplyDamage(GetCurrentInstrumentValue(), target.Depth, target.X,
                                                       target.Y);
     if (auto* audio = Managers::AudioManager::Instance.Get()) audio->PlaySfx(Managers::SfxKey::Click, 0.6f);
@@ -240,6 +277,7 @@ bool Stickman::OnBlockDestroyed(const Data::Models::BlockTypeTable::Entry&, int 
                 }
             }
         }
+        _digs.erase(it->first);
         _targets.erase(it);
         return false;
     }

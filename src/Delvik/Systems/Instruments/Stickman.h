@@ -73,10 +73,17 @@ private:
     std::optional<Target> FindTargetOnDepth(int depth, const glm::vec3& playerPosition) const;
     void TakeDamage(Engine::SceneObject& go);
     void Step(Engine::SceneObject& stickman, float deltaTime);
-    // Nothing holds a stickman up over a column dug to the bottom: it is put back on the map.
+    // Nothing holds a stickman up over a column dug to the bottom: it is put back on the map, or put
+    // away while no living block is left.
     void Replace(Engine::SceneObject& stickman);
+    // Places the crew members put away for want of work once there is work again.
+    void ReturnCrew();
+    // Whether the stickman stands at its target and faces it.
+    bool CanDig(const Engine::SceneObject& stickman, const Target& target) const;
 
     std::unordered_map<std::uint64_t, Target> _targets;
+    // The target each dig was started on: a blow lands only there.
+    std::unordered_map<std::uint64_t, Target> _digs;
     std::unordered_map<std::uint64_t, Engine::Handle<Engine::Animator>> _animators;
     float _speed = 0.0f;
     float _attackSpeed = 0.0f;

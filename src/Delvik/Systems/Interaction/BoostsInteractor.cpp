@@ -1,5 +1,8 @@
 #include "Delvik/Systems/Interaction/BoostsInteractor.h"
 
+#include "Delvik/Systems/Constants/ConfigDefaults.h"
+#include "Delvik/Systems/Constants/ConfigKeys.h"
+#include "Delvik/Systems/Constants/Events.h"
 #include "Delvik/Systems/Data/Loaders/BoostersLoader.h"
 #include "Delvik/Systems/Interaction/MapInteractionService.h"
 #include "Delvik/Systems/Managers/DialogManager.h"
@@ -19,15 +22,11 @@
 
 namespace Delvik::Systems::Interaction {
 
+using Constants::ConfigDefaults;
+using Constants::ConfigKeys;
+using Constants::Events;
 using Engine::Localization;
 using Services::ConfigService;
-
-namespace {
-constexpr const char* BoostDuration = "Boost_Duration";
-constexpr int BoostDurationDefault = 180;
-constexpr const char* BoostBannerDuration = "Boost_Banner_Duration";
-constexpr int BoostBannerDurationDefault = 60;
-}  // namespace
 
 std::string BoostsInteractor::FormatDuration(int seconds) {
     return fmt::format("{:02}:{:02}", seconds / 60, seconds % 60);
@@ -86,17 +85,18 @@ bool BoostsInteractor::OnBlockClicked(const Data::Models::BlockTypeTable::Entry&
     }
 
     _startTimerOnClose = true;
-    ShowBoosterDialog(*booster);
+    ShowBoosterDialog(*booster, true);
     _levelManager->InteractionService()->DestroyBlock(depth, x, y);
     return true;
 }
 
-void BoostsInteractor::ShowBoosterDialog(std::size_t index) {
+void BoostsInteractor::ShowBoosterDialog(std::size_t index, bool fromChest) {
     const auto* booster = BoosterAt(index);
     auto* dialogs = Managers::DialogManager::Instance.Get();
     if (!booster || !dialogs) return;
 
-    const auto timeText = FormatDuration(ConfigService::Get<int>(BoostDuration, BoostDurationDefault));
+    const auto timeText =
+        FormatDuration(ConfigService::Get<int>(ConfigKeys::BoostDuration, ConfigDefaults::BoostDuration));
     const auto placeholder = Localization::Get("key_booster_body_placeholder");
     std::string body;
     try {
@@ -114,8 +114,10 @@ void BoostsInteractor::ShowBoosterDialog(std::size_t index) {
         dialog->SetTitle(Localization::Get("key_booster_title"))
             .SetBody(body)
             .SetIcon(Data::Loaders::BoostersLoader::GetIcon(booster->icon))
-            .SetOnCanceled([self, index] {
-                if (self && self->_startTimerOnClose) self->CreateBoosterTimer(index);
+            // Only the chest's own dialog parks its offer: the flag alone would let a banner's dialog
+            // park again after a later chest's offer was taken, and the offer reach a third dialog.
+            .SetOnCanceled([self, index, fromChest] {
+                if (self && fromChest && self->_startTimerOnClose) self->CreateBoosterTimer(index);
             })
             .SetAction(Localization::Get("key_action_take_free"), boostActionIcon,
                        [self, index, dialog] {
@@ -124,7 +126,7 @@ void BoostsInteractor::ShowBoosterDialog(std::size_t index) {
                        })
             .Show();
     }
-    Services::AnalyticsService::SendEvent("Chest_Open", {{"type", booster->id}});
+    Services::AnalyticsService::SendEvent(Events::ChestOpen, {{Events::ChestOpenArgType, booster->id}});
 }
 
 Engine::Task<> BoostsInteractor::CollectBooster(Engine::Handle<BoostsInteractor> self, std::size_t index) {
@@ -139,7 +141,7 @@ Engine::Task<> BoostsInteractor::CollectBooster(Engine::Handle<BoostsInteractor>
     // Looked up again: the list is the service's, and the wait may have been long.
     booster = self->BoosterAt(index);
     if (!booster) co_return;
-    const auto seconds = ConfigService::Get<int>(BoostDuration, BoostDurationDefault);
+    const auto seconds = ConfigService::Get<int>(ConfigKeys::BoostDuration, ConfigDefaults::BoostDuration);
     self->_levelManager->BoostersService()->ActivateBooster(*booster,
                                                             static_cast<std::int64_t>(seconds) * 1000);
 }
@@ -149,7 +151,8 @@ void BoostsInteractor::CreateBoosterTimer(std::size_t index) {
     const auto* booster = BoosterAt(index);
     if (!booster || !boosterTimer) return;
     _parkedBooster = index;
-    const auto seconds = ConfigService::Get<int>(BoostBannerDuration, BoostBannerDurationDefault);
+    const auto seconds =
+        ConfigService::Get<int>(ConfigKeys::BoostBannerDuration, ConfigDefaults::BoostBannerDuration);
     boosterTimer->Show(*booster, static_cast<std::int64_t>(seconds) * 1000);
 }
 
@@ -157,14 +160,14 @@ void BoostsInteractor::OnBannerCollect(const Data::Models::Booster& booster) {
     // The banner hands back a copy: find the service's own booster again.
     if (const auto* parked = _parkedBooster ? BoosterAt(*_parkedBooster) : nullptr;
         parked && parked->id == booster.id) {
-        ShowBoosterDialog(*_parkedBooster);
+        ShowBoosterDialog(*_parkedBooster, false);
         return;
     }
     if (!_levelManager) return;
     const auto& boosters = _levelManager->BoostersService()->GetBoosters();
     for (std::size_t i = 0; i < boosters.size(); ++i) {
         if (boosters[i].id == booster.id) {
-            ShowBoosterDialog(i);
+            ShowBoosterDialog(i, false);
             return;
         }
     }

@@ -53,7 +53,7 @@ protected:
 private:
     static Engine::Task<> Initialize(Engine::Handle<BoostsInteractor> self);
     // Boosters are known by their place in the service's list: its activation goes by identity.
-    void ShowBoosterDialog(std::size_t booster);
+    void ShowBoosterDialog(std::size_t booster, bool fromChest);
     static Engine::Task<> CollectBooster(Engine::Handle<BoostsInteractor> self, std::size_t booster);
     void CreateBoosterTimer(std::size_t booster);
     void OnBannerCollect(const Data::Models::Booster& booster);

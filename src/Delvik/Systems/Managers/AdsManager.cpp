@@ -66,8 +66,21 @@ Engine::Task<> AdsManager::StartAdsInterval(Engine::Handle<AdsManager> self) {
         if (auto countdown = self->advCountdownTimerController) {
             auto ended = std::make_shared<bool>(false);
             countdown->Begin(self->countdownAdvDuration, [ended] { *ended = true; });
-            auto countdownEnded = Engine::WaitUntil([ended] { return *ended; });
-            co_await countdownEnded;
+            // A countdown that never calls back (destroyed, put away, its callback replaced by another
+            // Begin, held and never resumed) must not stop the loop for good: it is waited for no
+            // longer than its own length and a margin.
+            const Engine::Handle<UI::Ads::Scripts::AdvCountdownTimerController> watched = countdown;
+            auto countdownEnded = Engine::WaitUntil(
+                [ended, watched] { return *ended || !watched || !watched->isActiveAndEnabled(); },
+                self->countdownAdvDuration + CountdownMarginSeconds);
+            try {
+                co_await countdownEnded;
+            } catch (const Engine::TimeoutError&) {
+                Engine::Log::Warning(
+                    "The advertisement countdown did not end in time: the interstitial follows");
+            }
+            if (!*ended) Engine::Log::Warning("The advertisement countdown ended without its callback");
+            if (!self) co_return;
         } else {
             Engine::Log::Warning("AdsManager has no countdown: the interstitial comes unannounced");
         }

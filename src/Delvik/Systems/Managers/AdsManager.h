@@ -22,6 +22,8 @@ public:
     // Scene-set.
     Engine::Handle<UI::Ads::Scripts::AdvCountdownTimerController> advCountdownTimerController;
     int countdownAdvDuration = 3;
+    // How much longer than its length a countdown is waited for, in game seconds.
+    static constexpr double CountdownMarginSeconds = 5.0;
 
     // True when the interstitial was shown and closed, or advertising is switched off.
     Engine::Task<bool> ShowInter();

@@ -1,6 +1,5 @@
 #include "Delvik/Systems/Managers/LevelDialogs.h"
 
-#include "Delvik/Systems/Data/Loaders/InstrumentsLoader.h"
 #include "Delvik/Systems/Managers/DialogManager.h"
 #include "Delvik/UI/Common/Dialogs/Scripts/DialogController.h"
 #include "engine/UI/Sprite.h"
@@ -51,11 +50,6 @@ std::shared_ptr<Services::IDialog> LevelDialogs::CreateDialog() {
     auto dialog = DialogManager::Instance->CreateDialog();
     if (!dialog) return nullptr;
     return std::make_shared<SceneDialog>(dialog);
-}
-
-Services::IDialog::Icon LevelDialogs::Icon(std::string_view name) {
-    if (name.empty()) return nullptr;
-    return Engine::Sprite::Load(std::string(Data::Loaders::InstrumentsLoader::IconsPath) + std::string(name));
 }
 
 }  // namespace Delvik::Systems::Managers

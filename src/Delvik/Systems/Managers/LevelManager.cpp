@@ -3,6 +3,8 @@
 #include "Delvik/Systems/Constants/ConfigDefaults.h"
 #include "Delvik/Systems/Constants/ConfigKeys.h"
 #include "Delvik/Systems/Constants/Events.h"
+#include "Delvik/Systems/Data/Loaders/DataValidation.h"
+#include "Delvik/Systems/Data/Loaders/InstrumentsLoader.h"
 #include "Delvik/Systems/Interaction/MapInteractionService.h"
 #include "Delvik/Systems/Managers/AudioManager.h"
 #include "Delvik/Systems/Managers/GameManager.h"
@@ -24,7 +26,9 @@
 #include "Porthex/Modules/Game/XGame.h"
 #include "engine/Core/Log.h"
 #include "engine/Core/Scene.h"
+#include "engine/Core/Time.h"
 #include "engine/Localization/Localization.h"
+#include "engine/Render/Screen.h"
 
 #include <exception>
 #include <stdexcept>
@@ -68,16 +72,33 @@ Engine::Task<> LevelManager::InitializeServices(Engine::Handle<LevelManager> sel
         level._visibilityManager = std::make_shared<MapVisibilityManager>(
             level.mapRenderer, level.cameraController, level._mapService);
         level._instrumentsService = std::make_shared<Services::InstrumentsService>(
-            std::make_shared<LevelDialogs>(), LevelDialogs::Icon);
+            std::make_shared<LevelDialogs>(), &Data::Loaders::InstrumentsLoader::GetIcon);
         level._playerService = std::make_shared<Services::PlayerService>();
         level._boostersService = std::make_shared<Services::BoostersService>();
         level._autoSaveService = std::make_shared<Services::AutoSaveService>();
     }
 
-    // Remote configuration becomes ready after its first fetch whatever its outcome, so neither wait
-    // needs a limit.
-    co_await Engine::WaitUntil([] { return Services::ConfigService::IsInitialized(); });
+    // Remote configuration becomes ready after its first fetch whatever its outcome, but a fetch that
+    // never answers must not hold the level: after the limit the coded defaults stand.
+    const double waitEnds = Engine::Time::unscaledTimeAsDouble() + RemoteConfigWaitSeconds;
+    auto remote = Engine::WaitUntil([waitEnds] {
+        return Services::ConfigService::IsInitialized() || Engine::Time::unscaledTimeAsDouble() >= waitEnds;
+    });
+    co_await remote;
+    if (!Services::ConfigService::IsInitialized()) {
+        Engine::Log::Warning("Remote configuration not ready after {0} s; the level starts on its defaults",
+                             RemoteConfigWaitSeconds);
+    }
     co_await Engine::WaitUntil([] { return PrefsService::IsInitialized(); });
+
+    const auto& refusals = Data::Loaders::DataValidation::BlockingProblems();
+    if (!refusals.empty()) {
+        // Each problem was logged by the start-up check; the save on disk stays as it is.
+        Engine::Log::Error("The level does not start: {0} problems in the game data would damage the save",
+                           refusals.size());
+        self->_refused = true;
+        co_return;
+    }
 
     // The routine ends with its component: `self` is live here.
     self->LoadAndWire();
@@ -150,7 +171,7 @@ void LevelManager::SetupMap() {
 void LevelManager::StartSession() {
     if (PrefsService::GetBool(PrefIsFirstLaunch, true)) {
         PrefsService::SetBool(PrefIsFirstLaunch, false);
-        PrefsService::Save();
+        PrefsService::SaveAndWait();
         Services::AnalyticsService::SendEvent(Constants::Events::FistOpen);
     }
     Services::AnalyticsService::SendEvent(Constants::Events::SessionStart);
@@ -182,6 +203,27 @@ Engine::Task<> LevelManager::StartReviewTimer(Engine::Handle<LevelManager> self)
         self->_playerService->Save();
     }
     if (GameManager::Instance) GameManager::Instance->ResumeGame();
+}
+
+void LevelManager::OnApplicationPause(bool paused) {
+    if (!paused || !_isInitialized || !_autoSaveService) return;
+    try {
+        _autoSaveService->SaveNow();
+    } catch (const std::exception& e) {
+        Engine::Log::Error("Save on going to the background failed: {}", e.what());
+    }
+}
+
+void LevelManager::OnGUI() {
+    if (!_refused) return;
+    Engine::GuiStyle style;
+    style.fontSize = 24.0f;
+    style.alignment = Engine::TextAnchor::MiddleCenter;
+    style.wordWrap = true;
+    const auto width = static_cast<float>(Engine::Screen::width());
+    const auto height = static_cast<float>(Engine::Screen::height());
+    Engine::ImmediateGui::Label({width * 0.1f, height * 0.35f, width * 0.8f, height * 0.3f},
+                                Engine::Localization::Get(DataRefusedTerm), style);
 }
 
 void LevelManager::OnDestroy() {

@@ -9,6 +9,7 @@
 #include "engine/Core/Event.h"
 #include "engine/Core/Handle.h"
 #include "engine/Core/Task.h"
+#include "engine/UI/ImmediateGui.h"
 
 #include <memory>
 #include <string_view>
@@ -39,8 +40,12 @@ namespace Delvik::Systems::Managers {
 class MapVisibilityManager;
 
 // The instruments and the block interactors know it through Interaction::ILevelManager.
-class LevelManager : public Interaction::ILevelManager {
+class LevelManager : public Interaction::ILevelManager, public Engine::ImmediateGuiClient {
 public:
+    // How long the level waits for remote configuration (real seconds) before it starts on the
+    // packaged defaults; the fetched values then serve the next start.
+    static constexpr double RemoteConfigWaitSeconds = 5.0;
+    static constexpr const char* DataRefusedTerm = "key_data_damaged";
     static constexpr const char* PrefIsFirstLaunch = "is_first_launch";
     static constexpr const char* PrefIsAppReviewed = "is_app_reviewed";
 
@@ -81,9 +86,15 @@ public:
     static Engine::Task<Engine::Handle<LevelManager>> WaitForLevel(
         const Engine::Scene& scene, std::string_view failureMessage = NotFoundMessage);
 
+    // True when the packaged data would damage the save: the level did not start and writes nothing.
+    bool IsRefused() const { return _refused; }
+
 protected:
     void Start() override;
     void OnDestroy() override;
+    // Going to the background saves everything and waits for the file: the OS may kill the app there.
+    void OnApplicationPause(bool paused) override;
+    void OnGUI() override;
 
 private:
     static Engine::Task<> InitializeServices(Engine::Handle<LevelManager> self);
@@ -94,6 +105,7 @@ private:
     static Engine::Task<> StartReviewTimer(Engine::Handle<LevelManager> self);
 
     bool _isInitialized = false;
+    bool _refused = false;
     std::shared_ptr<Services::MapService> _mapService;
     std::shared_ptr<MapVisibilityManager> _visibilityManager;
     std::shared_ptr<Interaction::MapInteractionService> _interactionService;

@@ -63,8 +63,8 @@ class BlockOperations {
 public:
     static std::string Key(int x, int y, int depth) { return fmt::format("{0}/{1}/{2}", x, y, depth); }
 
-    // Without removeOnGet, the stored record (made empty on first use). With it, the record taken out
-    // of the table, or an empty one that is not stored.
+    // Get: the stored record, made empty on first use. Take: the record taken out of the table, or an
+    // empty one that is not stored.
     BlockCoroutines& Get(int x, int y, int depth) { return _slots[Key(x, y, depth)]; }
     BlockCoroutines Take(int x, int y, int depth) {
         auto node = _slots.extract(Key(x, y, depth));

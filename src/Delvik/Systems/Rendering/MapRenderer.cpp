@@ -117,6 +117,20 @@ void MapRenderer::CreateColliderAt(int x, int y, int z, const BlockType& blockTy
     _colliderCoords.push_back({collider, Cell{z, x, y}});
 }
 
+void MapRenderer::UpdateColliderAt(const Cell& cell, const BlockType& blockType) {
+    // A retype (the anvil's chest turned into a diamond block) changes what the collider must be:
+    // a chest's trigger would keep the new block out of the instruments' overlaps.
+    auto* entry = FindColliderEntry(cell);
+    auto* collider = entry ? entry->collider.Get() : nullptr;
+    const auto* prefab = TemplateOf(blockType);
+    const auto* box = prefab ? PrototypePart<Engine::BoxCollider>(*prefab) : nullptr;
+    if (!collider || !box) return;
+    const glm::vec3 centre = box->center() + MatrixExtensions::CellPosition(cell.depth, cell.x, cell.y);
+    if (collider->isTrigger() != blockType.isItem) collider->SetTrigger(blockType.isItem);
+    if (collider->size() != box->size()) collider->SetSize(box->size());
+    if (collider->center() != centre) collider->SetCenter(centre);
+}
+
 MapRenderer::ColliderEntry* MapRenderer::FindColliderEntry(const Cell& cell) {
     const auto it = std::find_if(_colliderCoords.begin(), _colliderCoords.end(),
                                  [&](const ColliderEntry& e) { return e.cell == cell; });
@@ -290,9 +304,15 @@ void MapRenderer::ReplaceBlock(int depth, int x, int y, std::shared_ptr<const Bl
     if (!blockState.isAlive) return;
     _blockOperations.Get(x, y, depth).StopAll();
     const auto ref = _renderBatches.Find(cell);
-    if (!ref) return;
+    if (!ref) {
+        // Left out of the picture, it still keeps the collider of its type.
+        if (const auto index = HiddenIndex(cell); blockType && index < _hidden.size() && _hidden[index])
+            UpdateColliderAt(cell, *blockType);
+        return;
+    }
     _renderBatches.RemoveAt(*ref);
     if (!blockType) return;
+    UpdateColliderAt(cell, *blockType);
     auto material = GetBlockMaterial(*blockType);
     auto mesh = GetBlockMesh(*blockType, blockState);
     if (!material || !mesh) return;
@@ -438,14 +458,23 @@ void MapRenderer::HighlightBlock(int depth, int x, int y, glm::vec4 highlightCol
 
     auto run = std::make_shared<AnimationRun>();
     slots.Highlight = run;
-    run->SetCleanup([this, state] { FinishHighlight(*state); });
+    // The run can outlive this renderer in its routine's frame: the clean-up holds a handle.
+    run->SetCleanup([self = Engine::Handle<MapRenderer>(this), state] {
+        if (self) self->FinishHighlight(*state);
+    });
     run->SetRoutine(StartRoutine(&MapRenderer::HighlightRoutine, duration, run));
 }
 
 void MapRenderer::FinishHighlight(const HighlightState& state) {
     // Put the block back only where it still lives and is not drawn already; after a rebuild the
-    // old batch is gone and the rebuilt list draws the block itself.
+    // old batch is gone and the rebuilt list draws the block itself. The matrix put back is the red
+    // copy's as it is now: a pulse running meanwhile animated that copy and owns its scale.
     auto* temporary = _renderBatches.FindBatch(state.temporaryBatchId);
+    glm::mat4 matrix = state.matrix;
+    if (temporary) {
+        const auto it = std::find(temporary->Cells.begin(), temporary->Cells.end(), state.cell);
+        if (it != temporary->Cells.end()) matrix = temporary->Matrices[it - temporary->Cells.begin()];
+    }
     if (auto* batch = _renderBatches.FindBatch(state.batchId); batch && IsAliveInMap(state.cell)) {
         const auto elsewhere = _renderBatches.CountInstances(state.cell) -
                                (temporary ? static_cast<std::size_t>(std::count(
@@ -453,7 +482,7 @@ void MapRenderer::FinishHighlight(const HighlightState& state) {
                                           : 0);
         if (elsewhere == 0) {
             const auto at = static_cast<std::ptrdiff_t>(std::min(state.index, batch->Matrices.size()));
-            batch->Matrices.insert(batch->Matrices.begin() + at, state.matrix);
+            batch->Matrices.insert(batch->Matrices.begin() + at, matrix);
             batch->Cells.insert(batch->Cells.begin() + at, state.cell);
         }
     }

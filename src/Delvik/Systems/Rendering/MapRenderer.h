@@ -86,6 +86,7 @@ private:
     void BuildWalls();
     void UpdateBatches();
     void CreateColliderAt(int x, int y, int z, const Data::Models::BlockType& blockType);
+    void UpdateColliderAt(const Data::Models::Cell& cell, const Data::Models::BlockType& blockType);
     ColliderEntry* FindColliderEntry(const Data::Models::Cell& cell);
     void EraseColliderEntry(const Engine::BoxCollider& collider);
 

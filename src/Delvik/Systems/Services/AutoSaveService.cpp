@@ -10,7 +10,7 @@ namespace Delvik::Systems::Services {
 using Constants::ConfigDefaults;
 using Constants::ConfigKeys;
 
-AutoSaveService::AutoSaveService() : _services(std::make_shared<Participants>()) {}
+AutoSaveService::AutoSaveService() : _services(std::make_shared<ParticipantList>()) {}
 
 AutoSaveService::~AutoSaveService() {
     if (_saveStateTcs) _saveStateTcs->Cancel();
@@ -32,17 +32,21 @@ void AutoSaveService::Destroy() {
         _saveStateTcs->Cancel();
         _saveStateTcs.reset();
     }
+    SaveNow();
+}
+
+void AutoSaveService::SaveNow() {
     try {
         SaveAll(*_services);
     } catch (...) {
         // What was saved before the failure still goes to disk.
-        PrefsService::Save();
+        PrefsService::SaveAndWait();
         throw;
     }
-    PrefsService::Save();
+    PrefsService::SaveAndWait();
 }
 
-Engine::Task<> AutoSaveService::StartAutoSave(std::shared_ptr<const Participants> services, int delay,
+Engine::Task<> AutoSaveService::StartAutoSave(std::shared_ptr<const ParticipantList> services, int delay,
                                               Engine::CancellationToken token) {
     while (!token.IsCancellationRequested()) {
         co_await Engine::Delay(delay, token);
@@ -52,7 +56,15 @@ Engine::Task<> AutoSaveService::StartAutoSave(std::shared_ptr<const Participants
     }
 }
 
-void AutoSaveService::SaveAll(const Participants& services) {
+std::vector<std::shared_ptr<AutoSaveService::IAutoSave>> AutoSaveService::Participants() const {
+    std::vector<std::shared_ptr<IAutoSave>> alive;
+    for (const auto& participant : *_services) {
+        if (auto service = participant.lock()) alive.push_back(std::move(service));
+    }
+    return alive;
+}
+
+void AutoSaveService::SaveAll(const ParticipantList& services) {
     for (const auto& participant : services) {
         if (auto service = participant.lock()) service->Save();
     }

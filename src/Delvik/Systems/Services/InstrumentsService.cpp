@@ -67,16 +67,16 @@ void InstrumentsService::Initialize() {
 
 void InstrumentsService::LoadState() {
     auto fresh = CreateInitialState(*_instrumentsData);
-    try {
-        _currentState = std::make_shared<InstrumentsState>(StoredRecords::Read(PrefInstrumentsState, fresh));
-    } catch (const nlohmann::json::exception& e) {
-        Engine::Log::Error("load instruments state err: {0}; the instruments start from a fresh record",
-                           e.what());
-        _currentState = std::make_shared<InstrumentsState>(fresh);
-    }
+    _currentState =
+        std::make_shared<InstrumentsState>(StoredRecords::ReadInstrumentsState(PrefInstrumentsState, fresh));
     if (_currentState->instrumentStates.size() != _instrumentsData->instruments.size()) {
-        Engine::Log::Warning("Stored instruments state holds {0} instruments, the data {1}: it starts anew",
-                             _currentState->instrumentStates.size(), _instrumentsData->instruments.size());
+        // The record is replaced at once: what it held is kept aside first.
+        const auto aside = StoredRecords::KeepAside(PrefInstrumentsState);
+        Engine::Log::Warning(
+            "Stored instruments state holds {0} instruments, the data {1}: it starts anew (kept aside as "
+            "{2})",
+            _currentState->instrumentStates.size(), _instrumentsData->instruments.size(),
+            aside.value_or("(nothing)"));
         _currentState = std::make_shared<InstrumentsState>(std::move(fresh));
         Save();
     } else {

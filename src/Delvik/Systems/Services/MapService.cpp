@@ -4,6 +4,7 @@
 #include "Delvik/Systems/Data/Loaders/JsonResourceLoader.h"
 #include "Delvik/Systems/Data/Loaders/MapLoader.h"
 #include "Delvik/Systems/Services/PrefsService.h"
+#include "Delvik/Systems/Services/StoredRecords.h"
 #include "Delvik/Systems/Utils/MapStateExtensions.h"
 #include "engine/Core/Log.h"
 
@@ -82,7 +83,11 @@ void MapService::Initialize() {
             MapStateExtensions::ApplyFromByteBase64(*_currentState, *saved);
             ClearUnknownTypes();
         } catch (const std::exception& e) {
-            Engine::Log::Error("load map state err: {0}", e.what());
+            // The fresh map's first save would replace the refused text: it is kept aside first.
+            const auto aside = std::string(PrefMapState) + StoredRecords::AsideSuffix;
+            PrefsService::SetString(aside, *saved);
+            Engine::Log::Error("load map state err: {0}; the saved map is kept aside as {1}", e.what(),
+                               aside);
         }
     }
     OnStateUpdate.Raise();
@@ -102,7 +107,10 @@ void MapService::ClearUnknownTypes() {
 
 void MapService::Save() {
     if (!_currentState) return;
-    const int start = GetFirstAliveLayer(true);
+    int start = GetFirstAliveLayer(true);
+    // A map with no living cell saves its bottom layers: every layer above the window is cleared on
+    // loading, so the dug-out map stays dug out (a window at layer 0 would bring the rest back).
+    if (start == 0 && !HasLivingCell(0)) start = std::max(0, _currentState->depth - SaveLayerCount);
     const int count = std::min(SaveLayerCount, _currentState->depth - start);
     std::string text;
     try {
@@ -120,6 +128,16 @@ void MapService::ResetState() {
     Save();
     OnStateUpdate.Raise();
     OnStateReset.Raise();
+}
+
+bool MapService::HasLivingCell(int depth) const {
+    for (int x = 0; x < _currentState->width; ++x) {
+        for (int y = 0; y < _currentState->height; ++y) {
+            const BlockState& cell = _currentState->At({.depth = depth, .x = x, .y = y});
+            if (cell.isAlive && GetBlockType(cell.blockType)) return true;
+        }
+    }
+    return false;
 }
 
 bool MapService::Contains(int depth, int x, int y) const {

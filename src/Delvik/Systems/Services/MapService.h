@@ -63,6 +63,8 @@ public:
 
 private:
     bool Contains(int depth, int x, int y) const;
+    // Whether a layer of the map holds a living block or item.
+    bool HasLivingCell(int depth) const;
     // Cells naming a type the current data no longer has would fail every lookup: they become empty.
     void ClearUnknownTypes();
 

@@ -25,12 +25,7 @@ bool Holds(const std::vector<std::string>& list, std::string_view id) {
 }  // namespace
 
 void PlayerService::Initialize() {
-    try {
-        _playerState = StoredRecords::Read(PrefPlayerState, PlayerRecord{});
-    } catch (const nlohmann::json::exception& e) {
-        Engine::Log::Error("load player state err: {0}; the player starts from a fresh record", e.what());
-        _playerState = PlayerRecord{};
-    }
+    _playerState = StoredRecords::ReadPlayerState(PrefPlayerState);
     OnStateUpdate.Raise();
 }
 

@@ -1,5 +1,7 @@
 #include "Delvik/Systems/Services/PrefsService.h"
 
+#include "engine/Core/Prefs.h"
+
 namespace Delvik::Systems::Services {
 
 using Porthex::Modules::Storage::XStorage;
@@ -27,6 +29,11 @@ bool PrefsService::GetBool(std::string_view key, bool defaultValue) {
 
 void PrefsService::Save() {
     XStorage::Save().Forget();
+}
+
+void PrefsService::SaveAndWait() {
+    Save();
+    Engine::Prefs::WaitForBackgroundSave();
 }
 
 void PrefsService::Clear() {

@@ -33,8 +33,12 @@ public:
         SetString(key, Engine::ToJsonText(value));
     }
 
-    // Start the flush or the erasing and return at once; their failures are logged by the task.
+    // Start the flush or the erasing and return at once; their failures are logged by the task. The
+    // flush only takes a snapshot: the file is written off the frame.
     static void Save();
+    // Flushes and waits until the file is written: the level's last save, and going to the background,
+    // after which the process may be killed without warning.
+    static void SaveAndWait();
     static void Clear();
 };
 

@@ -1,31 +1,31 @@
 #pragma once
-// The game's JSON records read back from storage. Their numbers are all 32-bit whole numbers: a
-// damaged or hand-edited text must not wrap a balance or a level, so numbers beyond 32 bits are
-// clamped and fractions cut toward zero before the record is built.
-#include "Delvik/Systems/Services/PrefsService.h"
-#include "engine/Core/Json.h"
-#include "engine/Core/Log.h"
+// The game's JSON records read back from storage, field by field: a damaged field (a wrong type, a
+// number that does not fit, a missing key) takes its default with one warning naming the record and
+// the field, and every other field is kept. A record that cannot be read at all (not JSON, not an
+// object, a slot of another type) starts fresh with an error. Either way the stored value is first
+// copied aside under "<key>.damaged" (numbered when that key holds another text), so the next save
+// cannot destroy it.
+#include "Delvik/Systems/Data/Models/InstrumentsState.h"
+#include "Delvik/Systems/Data/Models/PlayerState.h"
 
+#include <optional>
+#include <string>
 #include <string_view>
 
 namespace Delvik::Systems::Services {
 
 struct StoredRecords {
-    // Answers whether any number changed.
-    static bool ClampWholeNumbers(Engine::OrderedJson& json);
+    static constexpr const char* AsideSuffix = ".damaged";
 
-    // `defaultValue` when nothing or an empty text is stored under `key`; throws
-    // nlohmann::json::exception for a text that does not parse or does not fit the record.
-    template <typename T>
-    static T Read(std::string_view key, T defaultValue) {
-        const auto text = PrefsService::GetString(key);
-        if (!text || text->empty()) return defaultValue;
-        auto json = Engine::OrderedJson::parse(*text);
-        if (ClampWholeNumbers(json)) {
-            Engine::Log::Warning("Stored {0} holds numbers beyond 32 bits; they are clamped", key);
-        }
-        return json.template get<T>();
-    }
+    // A fresh record when nothing or an empty text is stored, silently.
+    static Data::Models::PlayerState ReadPlayerState(std::string_view key);
+    // `fresh` when nothing or an empty text is stored; a damaged field takes the value of the same
+    // place in `fresh`.
+    static Data::Models::InstrumentsState ReadInstrumentsState(std::string_view key,
+                                                               const Data::Models::InstrumentsState& fresh);
+    // Copies the value stored under `key` aside; answers the key it is kept under, or nothing when
+    // there was nothing to keep.
+    static std::optional<std::string> KeepAside(std::string_view key);
 };
 
 }  // namespace Delvik::Systems::Services

@@ -28,8 +28,12 @@ struct RandomUtils {
         return *std::next(std::begin(items), static_cast<std::ptrdiff_t>(*index));
     }
 
-    // True when a value drawn from [0, 1] is below `percent`, a fraction: 0.25 is one chance in four.
-    static bool CheckPercentProbability(float percent) { return Engine::Random::Value() < percent; }
+    // True when a value drawn from [0, 1) is below `percent`, a fraction: 0.25 is one chance in four.
+    static bool CheckPercentProbability(float percent) {
+        return CheckPercentProbability(percent, Engine::Random::Value());
+    }
+    // The same against a given draw, so that the edges can be tried.
+    static bool CheckPercentProbability(float percent, float draw) { return draw < percent; }
 };
 
 }  // namespace Delvik::Systems::Utils

@@ -7,7 +7,7 @@
 //   members that live for the process: the provider (std::unique_ptr<I<Module>Provider>), the
 //   readiness flag behind a public `IsInitialized()` (set once, never cleared), the module's
 //   Engine::Event<...> members.
-// - Provider interface `I<Module>Provider` beside the facade: pure virtuals in the Part's slot order;
+// - Provider interface `I<Module>Provider` beside the facade: pure virtuals in the module's slot order;
 //   where an operation is generic, a non-virtual template front over a closed set of typed virtuals
 //   (see IStorageProvider). Async operations answer Engine::Task<...>.
 // - Provider: Porthex::Dependencies::<Service>::Mobile::Runtime::<Name>, built directly by the

@@ -155,6 +155,40 @@ TEST(DataValidationTest, EachBrokenRuleIsOneProblem) {
     }
 }
 
+// Problems that would damage a save stop the level; the others only warn.
+TEST(DataValidationTest, ProblemsThatWouldDamageASaveAreBlocking) {
+    using Data = DataValidation::GameData;
+    struct Case {
+        const char* name;
+        std::function<void(Data&)> breakIt;
+        const char* problem;  // empty: not blocking
+    };
+    const Case cases[] = {
+        {"no layers", [](Data& d) { d.map.layers.clear(); }, "The map has no layers"},
+        {"too wide", [](Data& d) { d.map.width = 65; }, "The map is 65 x"},
+        {"instrument without levels", [](Data& d) { d.instruments.instruments[0].levels.clear(); },
+         "has no levels"},
+        {"negative durability",
+         [](Data& d) {
+             for (auto& entry : d.durability.blocksDurability) entry.durability = -1.0f;
+         },
+         "has health -"},
+        {"chest pays gold", [](Data& d) { d.blockTypes.blockTypes[2].goldReward = 5; }, ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto data = SoundData();
+        c.breakIt(data);
+        const auto blocking = DataValidation::CheckBlocking(data, &AnyAsset);
+        if (*c.problem == '\0') {
+            EXPECT_TRUE(blocking.empty()) << testing::PrintToString(blocking);
+            continue;
+        }
+        ASSERT_FALSE(blocking.empty());
+        EXPECT_NE(blocking[0].find(c.problem), std::string::npos) << blocking[0];
+    }
+}
+
 TEST(DataValidationTest, EveryNamedAssetIsLookedUpAndAMissingOneIsReported) {
     std::vector<std::string> asked;
     const auto problems =

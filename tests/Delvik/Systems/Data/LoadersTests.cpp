@@ -5,7 +5,15 @@
 #include "Delvik/Systems/Data/Loaders/InstrumentsLoader.h"
 #include "Delvik/Systems/Data/Loaders/JsonResourceLoader.h"
 
+#include "engine/Render/Texture.h"
+#include "engine/UI/Sprite.h"
+
 #include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
 
 namespace {
 using namespace Delvik::Systems::Data;
@@ -96,6 +104,52 @@ TEST_F(LoadersTest, AMissingPackagedAssetAnswersNoneAndIsLookedUpOnce) {
     EXPECT_EQ(log.CountContaining("NoSuchTemplate"), 1);
     EXPECT_EQ(BlocksLoader::GetTexture("no_such_texture"), nullptr);
     EXPECT_EQ(Loaders::InstrumentsLoader::GetPrefab("NoSuchTool"), nullptr);
+}
+
+TEST_F(LoadersTest, InstrumentIconsAreCachedAndAMissingOneStaysMissing) {
+    // A 1 x 1 picture, written where the package keeps instrument icons.
+    const unsigned char png[] = {0x89, 0x50, 0x4e, 0x47, 0x0d, 0x0a, 0x1a, 0x0a, 0x00, 0x00, 0x00, 0x0d,
+                                 0x49, 0x48, 0x44, 0x52, 0x00, 0x00, 0x00, 0x01, 0x00, 0x00, 0x00, 0x01,
+                                 0x08, 0x06, 0x00, 0x00, 0x00, 0x1f, 0x15, 0xc4, 0x89, 0x00, 0x00, 0x00,
+                                 0x0d, 0x49, 0x44, 0x41, 0x54, 0x78, 0x9c, 0x63, 0xf8, 0xcf, 0xc0, 0xf0,
+                                 0x1f, 0x00, 0x05, 0x00, 0x01, 0xff, 0x89, 0x99, 0x3d, 0x1d, 0x00, 0x00,
+                                 0x00, 0x00, 0x49, 0x45, 0x4e, 0x44, 0xae, 0x42, 0x60, 0x82};
+    auto writeIcon = [&](const std::string& name) {
+        const auto file = root() / "Resources" / Loaders::InstrumentsLoader::IconsPath / (name + ".png");
+        std::filesystem::create_directories(file.parent_path());
+        std::ofstream(file, std::ios::binary).write(reinterpret_cast<const char*>(png), sizeof png);
+    };
+    writeIcon("icon_here");
+    const auto icon = Loaders::InstrumentsLoader::GetIcon("icon_here");
+    ASSERT_NE(icon, nullptr);
+    EXPECT_EQ(Loaders::InstrumentsLoader::GetIcon("icon_here"), icon);
+    EXPECT_EQ(Loaders::InstrumentsLoader::GetIcon(""), nullptr);
+
+    EXPECT_EQ(Loaders::InstrumentsLoader::GetIcon("icon_late"), nullptr);
+    writeIcon("icon_late");
+    EXPECT_EQ(Loaders::InstrumentsLoader::GetIcon("icon_late"), nullptr) << "a name is looked up once";
+}
+
+// An icon is the whole block texture with its pivot at the centre, 100 pixels to a unit, made once;
+// a name without a texture answers none, and asking again looks nothing up anew.
+TEST_F(LoadersTest, ABlockIconIsTheWholeTextureCentredAndMadeOnce) {
+    const auto file = root() / "Resources" / BlocksLoader::TexturesPath / "icon_test_gem.png";
+    std::filesystem::create_directories(file.parent_path());
+    const std::vector<std::uint8_t> pixels(8 * 4 * 4, 200);
+    ASSERT_TRUE(Engine::WritePng(file, 8, 4, pixels.data()));
+
+    const auto icon = BlocksLoader::GetIcon("icon_test_gem");
+    ASSERT_NE(icon, nullptr);
+    EXPECT_EQ(icon->pixelSize, glm::vec2(8.0f, 4.0f));
+    EXPECT_EQ(icon->pivot, glm::vec2(0.5f));
+    EXPECT_EQ(icon->pixelsPerUnit, 100.0f);
+    EXPECT_EQ(icon->size(), glm::vec2(0.08f, 0.04f));
+    EXPECT_FALSE(icon->HasBorder());
+    EXPECT_EQ(BlocksLoader::GetIcon("icon_test_gem"), icon);
+
+    EXPECT_EQ(BlocksLoader::GetIcon("icon_test_missing"), nullptr);
+    EXPECT_EQ(BlocksLoader::GetIcon("icon_test_missing"), nullptr);
+    EXPECT_EQ(log.CountContaining("icon_test_missing"), 1);
 }
 
 }  // namespace

@@ -2,6 +2,11 @@
 #include "Delvik/Systems/Instruments/BaseInstrument.h"
 #include "Delvik/Systems/Instruments/InstrumentsFixture.h"
 #include "engine/Physics/Rigidbody.h"
+#include "engine/Render/Material.h"
+#include "engine/Render/MeshRenderer.h"
+#include "engine/Render/Texture.h"
+
+#include <filesystem>
 
 #include <gtest/gtest.h>
 
@@ -110,6 +115,42 @@ TEST_F(BaseInstrumentTest, SpawnReusesTheFirstHiddenInstanceAndGrowsOnlyWhenAllA
     EXPECT_EQ(probe.InstrumentObjects().size(), 3u);
     EXPECT_EQ(probe.ActiveInstruments(), (std::vector<BaseInstrument::InstanceHandle>{b, a, c}));
     EXPECT_EQ(std::count(probe.calls.begin(), probe.calls.end(), "new"), 3);
+}
+
+// Every instance, old or new, wears the texture of the instrument's current level; a level whose
+// texture is missing leaves the look as it was.
+TEST_F(BaseInstrumentTest, InstancesWearTheTextureOfTheCurrentLevel) {
+    // Names of this test only: the engine keeps loaded textures for the whole process.
+    const std::vector<std::string> names = {"probe_level_texture_a", "probe_level_texture_b"};
+    for (std::size_t i = 0; i < names.size(); ++i) {
+        const auto file = root() / "Resources" /
+                          Delvik::Systems::Data::Loaders::InstrumentsLoader::TexturesPath /
+                          (names[i] + ".png");
+        std::filesystem::create_directories(file.parent_path());
+        std::vector<std::uint8_t> pixels(4 * 4 * 4, 255);
+        for (std::size_t p = 0; p < pixels.size(); p += 4)
+            pixels[p] = static_cast<std::uint8_t>(40 * (i + 1));
+        ASSERT_TRUE(Engine::WritePng(file, 4, 4, pixels.data()));
+    }
+    auto red = [](Engine::SceneObject& go) {
+        const auto& texture = go.GetComponent<Engine::MeshRenderer>()->material()->mainTexture;
+        return texture ? static_cast<int>(texture->GetPixel(0, 0).r) : -1;
+    };
+    Data("shovel").textures = names;
+    auto& probe = StartProbe();
+    auto a = probe.Spawn(Aside, false);
+    EXPECT_EQ(red(*a), 40);
+    Upgrade("shovel");
+    EXPECT_EQ(red(*a), 80);
+    auto b = probe.Spawn(Aside + glm::vec3(2, 0, 0), false);
+    EXPECT_EQ(red(*b), 80);
+    NextCase();
+
+    Data("shovel").textures = {names[0], "no_such_texture"};
+    auto& second = StartProbe();
+    auto c = second.Spawn(Aside, false);
+    Upgrade("shovel");
+    EXPECT_EQ(red(*c), 40);
 }
 
 TEST_F(BaseInstrumentTest, AReusedInstanceStartsAtRest) {

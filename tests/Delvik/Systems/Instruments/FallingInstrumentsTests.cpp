@@ -7,7 +7,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace Testing {
@@ -74,15 +76,18 @@ TEST_F(FallingInstrumentsTest, ASpawnSpeedBoosterDividesOnlyTheIntervalsSetWhile
 TEST_F(FallingInstrumentsTest, TntBlowsUpTheCubeAroundTheTouchedBlockInsideTheMapOnly) {
     struct Case {
         const char* name;
-        float destroyChance;
+        float wideChance, destroyChance;
         int alive, damaged;
     };
     for (const auto& c : std::vector<Case>{
              // Corner column 0,0: columns 0..1 x 0..1 of layers 0 and 1 (the layer above is outside).
-             {"ordinary blow", 0.0f, 54, 8},
-             {"destroy chance 1", 1.0f, 46, 8},
+             {"ordinary blow", 0.0f, 0.0f, 54, 8},
+             {"destroy chance 1", 0.0f, 1.0f, 46, 8},
+             // The wide cube reaches two cells each way: every column of the 3 x 3 map, layers 0..2.
+             {"wide blow", 1.0f, 0.0f, 54, 27},
          }) {
         SCOPED_TRACE(c.name);
+        Data("tnt").perks["tnt_wide_chance"] = c.wideChance;
         Data("tnt").perks["tnt_destroy_chance"] = c.destroyChance;
         auto& tnt = Start<TNT>("tnt", 2.0f);
         const auto total = AliveCount();
@@ -92,7 +97,8 @@ TEST_F(FallingInstrumentsTest, TntBlowsUpTheCubeAroundTheTouchedBlockInsideTheMa
         ASSERT_TRUE(Landed(world, tnt));
         EXPECT_EQ(AliveCount(), c.alive);
         EXPECT_EQ(DamagedCells(), c.damaged);
-        EXPECT_EQ(cell(2, 0, 0).health, BlockHealth);
+        EXPECT_EQ(cell(2, 0, 0).health, c.wideChance > 0 ? BlockHealth - 2 : BlockHealth);
+        EXPECT_EQ(cell(3, 0, 0).health, BlockHealth);
         const auto played = Played();
         EXPECT_NE(std::find(played.begin(), played.end(), std::make_pair(SfxName(SfxKey::TNT), 0.6f)),
                   played.end());
@@ -170,6 +176,38 @@ TEST_F(FallingInstrumentsTest, AnAnvilUpgradeRetypesANeighbourOnlyWhenATypeGives
                   c.diamondTypes ? 1 : 0);
         NextCase();
     }
+}
+
+TEST_F(FallingInstrumentsTest, AShovelHitsOnceOrTwiceAsHard) {
+    for (const float chance : {0.0f, 1.0f}) {
+        SCOPED_TRACE(chance);
+        Data("shovel").perks["shovel_double_damage"] = chance;
+        auto& shovel = Start<Shovel>("shovel", 1.5f);
+        DropOver(world, shovel, 1, 1);
+        ASSERT_TRUE(Landed(world, shovel));
+        EXPECT_FLOAT_EQ(cell(0, 1, 1).health, BlockHealth - (chance > 0 ? 3.0f : 1.5f));
+        EXPECT_EQ(DamagedCells(), 1);
+        NextCase();
+    }
+}
+
+// The second shovel appears over a side neighbour of the hit block, at the height of the layer above.
+TEST_F(FallingInstrumentsTest, TheSecondShovelAppearsBesideTheHitBlockOneLayerUp) {
+    Data("shovel").perks["shovel_nearby_spawn"] = 1.0f;
+    auto& shovel = Start<Shovel>("shovel", 1.0f);
+    // Chests all around refuse the second shovel, so that it spawns no third and stays where it came.
+    for (const auto& [x, y] : {std::pair{0, 1}, {2, 1}, {1, 0}, {1, 2}}) SetType(0, x, y, "chest");
+    auto& first = DropOver(world, shovel, 1, 1);
+    ASSERT_TRUE(world.StepUntil([&] { return shovel.InstrumentObjects().size() >= 2u; }, 600));
+    ASSERT_EQ(shovel.InstrumentObjects().size(), 2u);
+    EXPECT_FLOAT_EQ(cell(0, 1, 1).health, BlockHealth - 1);
+    EXPECT_EQ(DamagedCells(), 1);
+    const auto& second = *shovel.InstrumentObjects().back();
+    ASSERT_NE(&second, &first);
+    const auto p = second.transform().position();
+    EXPECT_NEAR(p.y, 1.0f, 0.05f);
+    const float dx = std::abs(p.x - 1.0f), dz = std::abs(p.z - 1.0f);
+    EXPECT_TRUE((dx == 1.0f && dz == 0.0f) || (dx == 0.0f && dz == 1.0f)) << p.x << ", " << p.z;
 }
 
 TEST_F(FallingInstrumentsTest, AShovelWithNoFreeNeighbourNeitherSpawnsNorHops) {

@@ -127,6 +127,7 @@ struct InstrumentData {
     std::string prefab;
     float value = 0.0f;  // level 0; 0 leaves the instrument locked
     std::map<std::string, float> perks;
+    std::vector<std::string> textures;  // customTexture of levels 0 and 1, "" for none
 };
 
 class InstrumentsFixture : public LevelServicesFixture {
@@ -239,9 +240,13 @@ protected:
                     R"({}{{"id": "{}", "levels": [{{"upgradedValue": {}}}, {{"upgradedValue": {}, "upgradeCost": 1}}]}})",
                     perks.empty() ? "" : ",", id, value, value + 1.0f);
             }
+            auto texture = [&](std::size_t level) {
+                return level < i.textures.size() ? i.textures[level] : std::string();
+            };
             list += fmt::format(
-                R"({}{{"id": "{}", "prefab": "{}", "levels": [{{"upgradedValue": {}}}, {{"upgradedValue": {}, "upgradeCost": 1}}], "perks": [{}]}})",
-                list.empty() ? "" : ",", i.id, i.prefab, i.value, i.value + 1.0f, perks);
+                R"({}{{"id": "{}", "prefab": "{}", "levels": [{{"upgradedValue": {}, "customTexture": "{}"}}, {{"upgradedValue": {}, "upgradeCost": 1, "customTexture": "{}"}}], "perks": [{}]}})",
+                list.empty() ? "" : ",", i.id, i.prefab, i.value, texture(0), i.value + 1.0f, texture(1),
+                perks);
         }
         Write(Delvik::Systems::Data::Loaders::InstrumentsLoader::InstrumentsFile,
               "{\"instruments\": [" + list + "]}");

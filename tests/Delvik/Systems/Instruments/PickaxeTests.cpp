@@ -1,5 +1,7 @@
 #include "Delvik/Systems/Instruments/InstrumentsFixture.h"
 #include "Delvik/Systems/Instruments/Pickaxe.h"
+#include "Porthex/Modules/Platform/XPlatform.h"
+#include "sdk/Android/DesktopDevice.h"
 
 #include <gtest/gtest.h>
 
@@ -67,6 +69,25 @@ TEST_F(PickaxeTest, AnUnreachableBlockIsRefusedAndHighlighted) {
               renderer->calls.end());
     Swing();
     EXPECT_FLOAT_EQ(cell(1, 1, 1).health, BlockHealth);
+}
+
+// An accepted click vibrates for 20 ms and shows the swing half a unit toward -x and half a unit up
+// from the block's centre; a refused one does neither.
+TEST_F(PickaxeTest, AnAcceptedClickVibratesAndSwingsBesideTheBlock) {
+    StartPlatform("English");
+    world.Step();
+    ASSERT_TRUE(Porthex::Modules::Platform::XPlatform::IsInitialized());
+    auto& pickaxe = StartPickaxe();
+    Click(1, 1, 1);  // covered by layer 0: refused
+    EXPECT_TRUE(Sdk::Android::DesktopDevice::Vibrations().empty());
+
+    Click(0, 2, 1);
+    const auto vibrations = Sdk::Android::DesktopDevice::Vibrations();
+    ASSERT_EQ(vibrations.size(), 1u);
+    EXPECT_EQ(vibrations[0].milliseconds, Pickaxe::VibrationDuration);
+    EXPECT_EQ(Pickaxe::VibrationDuration, 20);
+    ASSERT_EQ(pickaxe.ActiveInstruments().size(), 1u);
+    EXPECT_EQ(pickaxe.ActiveInstruments().front()->transform().position(), glm::vec3(1.5f, 0.5f, 1.0f));
 }
 
 TEST_F(PickaxeTest, QuickClicksSwingAtOnceAndEachHitsItsOwnBlockOnce) {

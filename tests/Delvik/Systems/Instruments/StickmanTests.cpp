@@ -1,8 +1,13 @@
+#include "Delvik/Systems/Instruments/AnimationEventStub.h"
 #include "Delvik/Systems/Instruments/InstrumentsFixture.h"
 #include "Delvik/Systems/Instruments/Stickman.h"
+#include "engine/Animation/Animator.h"
+#include "engine/Physics/Rigidbody.h"
 
 #include <gtest/gtest.h>
+#include <glm/gtc/quaternion.hpp>
 
+#include <cmath>
 #include <optional>
 #include <string>
 #include <vector>
@@ -96,6 +101,104 @@ TEST_F(StickmanTest, AStickmanWalksToItsTargetFacesItAndDigs) {
     EXPECT_NE(std::find(played.begin(), played.end(), std::make_pair(SfxName(SfxKey::Click), 0.6f)),
               played.end());
     EXPECT_EQ(crew.InstrumentObjects().size(), 1u);
+}
+
+TEST_F(StickmanTest, ABlowLandsOnlyOnTheBlockTheStickmanStandsAtAndFaces) {
+    width = 8;
+    height = 1;
+    auto& crew = StartCrew(1.0f, 1.0f);
+    Upgrade("stickman");
+    auto& stickman = *crew.InstrumentObjects().front();
+    ASSERT_TRUE(world.StepUntil([&] { return crew.TargetOf(stickman).has_value(); }, 60));
+    const auto target = *crew.TargetOf(stickman);
+    // The blow of a dig begun elsewhere falls while the stickman is far from its target.
+    auto far = target.Position;
+    far.x = target.X < width / 2 ? static_cast<float>(width - 1) : 0.0f;
+    stickman.transform().SetPosition(far);
+    stickman.GetComponent<Delvik::Systems::Instruments::AnimationEventStub>()->DispatchEvent("TakeDamage");
+    EXPECT_EQ(cell(target.Depth, target.X, target.Y).health, BlockHealth);
+
+    // Walking up to it and digging, the blow lands.
+    ASSERT_TRUE(world.StepUntil(
+        [&] {
+            for (const auto& s : level->mapService->CurrentState()->blockStates)
+                if (s.health < BlockHealth) return true;
+            return false;
+        },
+        1200));
+}
+
+TEST_F(StickmanTest, AStickmanPutAwayForWantOfWorkComesBackWithTheWork) {
+    auto& crew = StartCrew(1.0f, 1.0f);
+    Upgrade("stickman");
+    ASSERT_EQ(crew.ActiveInstruments().size(), 1u);
+    for (int z = 0; z < layers; ++z) KillLayer(z);
+    ASSERT_TRUE(world.StepUntil([&] { return crew.ActiveInstruments().empty(); }, 600)) << "fell off the map";
+
+    // A new map: the crew member is placed again and a crew upgrade adds one more.
+    for (int x = 0; x < width; ++x)
+        for (int y = 0; y < height; ++y) {
+            cell(0, x, y) = {"dirt", true, BlockHealth, BlockHealth};
+            renderer->AddCollider({0, x, y});
+        }
+    world.Step(2);
+    EXPECT_EQ(crew.ActiveInstruments().size(), 1u);
+    UpgradePerk("stickman", "stickman_count");
+    EXPECT_EQ(crew.ActiveInstruments().size(), 2u);
+    EXPECT_EQ(crew.InstrumentObjects().size(), 2u);
+}
+
+// Within 2 units of its target a stickman digs only once it faces the block to within 10 degrees;
+// otherwise it keeps walking and turning.
+TEST_F(StickmanTest, ItDigsOnlyCloseToItsTargetAndFacingIt) {
+    struct Case {
+        float distance;
+        float turnedAway;  // degrees between its forward axis and the target
+        bool digs;
+    };
+    for (const auto& c : std::vector<Case>{{1.0f, 0.0f, true},
+                                           {1.0f, 9.0f, true},
+                                           {1.0f, 11.0f, false},
+                                           {1.0f, 90.0f, false},
+                                           {1.9f, 0.0f, true},
+                                           {2.1f, 0.0f, false}}) {
+        SCOPED_TRACE(::testing::Message() << c.distance << " units, " << c.turnedAway << " degrees");
+        auto& crew = StartCrew(1.0f, 1.0f);
+        auto& stickman = *crew.InstrumentObjects().front();
+        ASSERT_TRUE(world.StepUntil([&] { return crew.TargetOf(stickman).has_value(); }, 60));
+        const auto target = *crew.TargetOf(stickman);
+        // Standing west of the block at its height, looking east turned by the case's angle.
+        const glm::vec3 from = target.Position - glm::vec3(c.distance, 0.0f, 0.0f);
+        stickman.transform().SetPosition(from);
+        stickman.transform().SetRotation(
+            glm::angleAxis(glm::radians(90.0f + c.turnedAway), glm::vec3(0.0f, 1.0f, 0.0f)));
+        world.Step();
+        auto* animator = stickman.GetComponent<Engine::Animator>();
+        ASSERT_NE(animator, nullptr);
+        EXPECT_EQ(animator->GetBool("IsWalking"), !c.digs);
+        NextCase();
+    }
+}
+
+// Nothing holds a stickman up over a column dug to the bottom: once below the map it is put back on
+// the first living layer, at rest and with its target forgotten.
+TEST_F(StickmanTest, AStickmanFallingPastTheMapIsPutBackOnIt) {
+    auto& crew = StartCrew(1.0f, 1.0f);
+    KillLayer(0);
+    auto& stickman = *crew.InstrumentObjects().front();
+    ASSERT_TRUE(world.StepUntil([&] { return crew.TargetOf(stickman).has_value(); }, 60));
+    stickman.transform().SetPosition({1.0f, -static_cast<float>(layers) - 1.5f, 1.0f});
+    stickman.GetComponent<Engine::Rigidbody>()->SetVelocity({0.0f, -30.0f, 0.0f});
+    world.Step();
+    EXPECT_TRUE(stickman.activeSelf());
+    EXPECT_EQ(crew.InstrumentObjects().size(), 1u);
+    const auto p = stickman.transform().position();
+    EXPECT_NEAR(p.y, -1.0f, 0.1f);  // layer 1, the first with living blocks
+    EXPECT_GE(p.x, 0.0f);
+    EXPECT_LT(p.x, width);
+    EXPECT_GE(p.z, 0.0f);
+    EXPECT_LT(p.z, height);
+    EXPECT_GT(stickman.GetComponent<Engine::Rigidbody>()->velocity().y, -1.0f);
 }
 
 TEST_F(StickmanTest, ATargetedBlockDestroyedByAnythingMayPayExtraDiamonds) {

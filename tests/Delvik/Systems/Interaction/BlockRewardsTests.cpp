@@ -181,6 +181,26 @@ TEST_F(ChestTest, ADismissedOfferWaitsInTheBannerForOneMoreDialog) {
     EXPECT_TRUE(Dialogs().empty());
 }
 
+TEST_F(ChestTest, AnOfferReachesAtMostTwoDialogsWhateverLaterChestsDo) {
+    Engine::CompletionSource<bool> ad;
+    StartChests([&](std::string) { return ad.GetTask(); });
+    auto tapBanner = [&] {
+        banner->sceneObject().GetComponent<Engine::Button>()->onClick.Raise();
+        world.Step();
+    };
+    OpenChest(1, 1);
+    Dismiss(*Dialogs().at(0));  // parked in the banner
+    OpenChest(2, 2);
+    Dialogs().at(0)->action->OnClick.Raise();  // a later offer taken: its flag stays set
+    world.Step();
+    ASSERT_TRUE(Dialogs().empty());
+    tapBanner();
+    ASSERT_EQ(Dialogs().size(), 1u) << "the parked offer's second dialog";
+    Dismiss(*Dialogs().at(0));
+    EXPECT_FALSE(banner->IsCounting()) << "dismissing the second dialog drops the offer";
+    EXPECT_EQ(ChestOpens().size(), 3u);
+}
+
 TEST_F(ChestTest, TakingTheOfferActivatesTheBoosterOnlyWhenTheRewardIsGranted) {
     for (bool granted : {true, false}) {
         SCOPED_TRACE(granted);

@@ -5,11 +5,13 @@
 #include "Porthex/Modules/Ads/FakeAdsProvider.h"
 #include "Porthex/Modules/Ads/XAds.h"
 #include "engine/Core/Time.h"
+#include "sdk/Device/Profile.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -127,6 +129,38 @@ TEST_F(AdsManagerTest, WithNothingLoadedEachCycleCostsACountdownAndAnInterShow) 
     EXPECT_FALSE(game->IsPaused());
 }
 
+TEST_F(AdsManagerTest, ACountdownThatNeverCallsBackDoesNotStallTheLoop) {
+    struct Case {
+        const char* name;
+        std::function<void(Delvik::UI::Ads::Scripts::AdvCountdownTimerController&)> stall;
+    };
+    const Case cases[] = {
+        {"held and never resumed", [](auto& c) { c.PauseTimer(); }},
+        {"its callback taken by another count", [](auto& c) { c.Begin(3, nullptr); }},
+        {"destroyed", [](auto& c) { Engine::Destroy(c.sceneObject()); }},
+    };
+    StartAds();
+    ASSERT_TRUE(StartServices({{"Inter_Delay", 10}, {"Inter_Timer", 5}}));
+    int shows = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Engine::Destroy(countdown->sceneObject());
+        countdown = world.scene()
+                        .CreateObject("Countdown")
+                        .AddComponent<Delvik::UI::Ads::Scripts::AdvCountdownTimerController>();
+        auto& driver = AddDriver();
+        ASSERT_TRUE(SecondsUntil([&] { return countdown->isRunning(); }, 20.0));
+        c.stall(*countdown);
+        ++shows;
+        EXPECT_TRUE(SecondsUntil([&] { return Count("interstitial.Show") == shows; }, 3.0 + 5.0 + 1.0));
+        provider->interstitial->callbacks->OnClose();
+        PumpSeconds(0.5);
+        EXPECT_FALSE(game->IsPaused());
+        Engine::Destroy(driver.sceneObject());
+        PumpSeconds(0.25);
+    }
+}
+
 TEST_F(AdsManagerTest, ReEnablingStartsASecondBannerAndLoopAndADisabledLoopEndsAtItsNextCheck) {
     provider->interstitial->ready = false;
     StartAds();
@@ -161,6 +195,10 @@ struct ShowCase {
     bool pausedUntilAnswered;     // false: refused and answered at once
     bool expected;
 };
+
+void PrintTo(const ShowCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 class ShowTest : public AdsManagerTest, public testing::WithParamInterface<ShowCase> {
 protected:
@@ -279,6 +317,28 @@ TEST_F(AdsManagerTest, TheGameResumesWhenTheAdvertisementAnswersAfterItsCallerIs
     provider->rewarded->callbacks->OnClose();
     PumpSeconds(0.25);
     EXPECT_FALSE(game->IsPaused());
+}
+
+// The whole path of the game, down to the advertising SDK's stand-in: a player who closes the rewarded
+// advertisement before its reward gets nothing, and the game plays on.
+TEST_F(AdsManagerTest, ARewardedAdvertisementSkippedByThePlayerGrantsNothingAndResumesTheGame) {
+    for (bool skips : {true, false}) {
+        SCOPED_TRACE(skips ? "skipped" : "watched");
+        XAds::ResetForTests();
+        Sdk::Device::Profile::Set(
+            {{"appLovin", {{"skipsRewarded", skips}, {"showDurationMs", 1000}, {"loadLatencyMs", 0}}}});
+        RunStartupHook("XAds_Init");
+        ASSERT_TRUE(PumpUntil([] { return XAds::IsInitialized() && XAds::Rewarded::IsReady(); }));
+        auto& driver = AddDriver();
+        auto answer = driver.ShowRewarded("gold");
+        EXPECT_TRUE(game->IsPaused());
+        ASSERT_TRUE(SecondsUntil([&] { return answer.IsCompleted(); }, 5.0));
+        EXPECT_EQ(answer.Result(), !skips);
+        PumpSeconds(0.25);
+        EXPECT_FALSE(game->IsPaused());
+        Engine::Destroy(driver.sceneObject());
+        PumpSeconds(0.25);
+    }
 }
 
 }  // namespace

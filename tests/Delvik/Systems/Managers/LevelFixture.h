@@ -13,6 +13,8 @@
 #include "sdk/Device/Profile.h"
 #include "sdk/Device/Worker.h"
 
+#include "engine/Core/Prefs.h"
+
 #include <fstream>
 #include <functional>
 #include <memory>
@@ -123,6 +125,7 @@ protected:
 
     // What a fresh process would read: the flushed file, untouched by writes not yet flushed.
     Engine::Json OnDisk(const std::string& key) const {
+        Engine::Prefs::WaitForBackgroundSave();
         std::ifstream in(world.dataFolder() / "prefs.json");
         if (!in) return nullptr;
         const auto json = Engine::Json::parse(in, nullptr, false);

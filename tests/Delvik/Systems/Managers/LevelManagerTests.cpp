@@ -133,6 +133,17 @@ TEST_F(LevelManagerTest, TheRendererGetsTheCurrentMapAtStartAndAfterEveryReset) 
     EXPECT_NE(mapRecorder->maps[1], mapRecorder->maps[0]);
 }
 
+TEST_F(LevelManagerTest, GoingToTheBackgroundSavesEverythingAndFlushesAtOnce) {
+    ASSERT_TRUE(StartServices());
+    auto& level = StartedLevel();
+    level.PlayerService()->AddGold(4321);
+    world.runtime().SetApplicationPaused(true);
+    // On disk before any autosave pass: the OS may kill a paused app without warning.
+    EXPECT_NE(OnDisk("player_state").get<std::string>().find("4321"), std::string::npos);
+    EXPECT_FALSE(OnDisk("map_state").is_null());
+    world.runtime().SetApplicationPaused(false);
+}
+
 TEST_F(LevelManagerTest, AutosaveWritesTheThreeRecordsAndTheTeardownSavesOnceMoreAndFlushes) {
     ASSERT_TRUE(StartServices());
     auto& level = StartedLevel();
@@ -147,6 +158,15 @@ TEST_F(LevelManagerTest, AutosaveWritesTheThreeRecordsAndTheTeardownSavesOnceMor
     EXPECT_EQ(OnDisk("player_state").get<std::string>().find("1234"), std::string::npos);
     DestroyLevel(level);
     EXPECT_NE(OnDisk("player_state").get<std::string>().find("1234"), std::string::npos);
+}
+
+TEST_F(LevelManagerTest, TheAutosaveSavesTheMapThenTheInstrumentsThenThePlayer) {
+    ASSERT_TRUE(StartServices());
+    auto& level = StartedLevel();
+    using IAutoSave = Delvik::Systems::Services::AutoSaveService::IAutoSave;
+    const std::vector<std::shared_ptr<IAutoSave>> expected = {level.MapService(), level.InstrumentsService(),
+                                                              level.PlayerService()};
+    EXPECT_EQ(level.AutoSaveService()->Participants(), expected);
 }
 
 TEST_F(LevelManagerTest, ALevelDestroyedBeforeItIsReadyWritesNothing) {
@@ -222,6 +242,10 @@ struct ReviewCase {
     bool reviewed;
 };
 
+void PrintTo(const ReviewCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
 class ReviewTimerTest : public LevelManagerTest, public testing::WithParamInterface<ReviewCase> {};
 
 TEST_P(ReviewTimerTest, PausesForTheRequestResumesAlwaysAndRemembersOnlyASuccess) {
@@ -253,10 +277,12 @@ TEST_P(ReviewTimerTest, PausesForTheRequestResumesAlwaysAndRemembersOnlyASuccess
     EXPECT_FALSE(game->IsPaused());
 }
 
-INSTANTIATE_TEST_SUITE_P(Outcomes, ReviewTimerTest,
-                         testing::Values(ReviewCase{"Launched", {{"latencyMs", 20}}, true},
-                                         ReviewCase{"LaunchFails", {{"launch", "fail"}}, false}),
-                         [](const auto& info) { return info.param.name; });
+INSTANTIATE_TEST_SUITE_P(
+    Outcomes, ReviewTimerTest,
+    // A latency on both: a launch answered at once could end the pause between two samples.
+    testing::Values(ReviewCase{"Launched", {{"latencyMs", 20}}, true},
+                    ReviewCase{"LaunchFails", {{"launch", "fail"}, {"latencyMs", 20}}, false}),
+    [](const auto& info) { return info.param.name; });
 
 TEST_F(LevelManagerTest, AReviewedInstallationIsNeverAskedAgain) {
     ASSERT_TRUE(StartServices({{"Review_Timer", 10}}));

@@ -134,6 +134,33 @@ TEST_F(BlockAnimationTest, HighlightDrawsTheBlockRedForItsDurationThenPutsItBack
     EXPECT_EQ(renderer().RenderBatches().size(), batches + 1);
 }
 
+TEST_F(BlockAnimationTest, APulseAndAHighlightInAnyOrderLeaveTheBlockAtItsRestingSize) {
+    struct Case {
+        const char* name;
+        bool pulseFirst;
+        float highlightSeconds;  // the pulse takes 0.3 s
+    };
+    const Case cases[] = {
+        {"pulse, then a highlight that outlasts it", true, 1.0f},
+        {"pulse, then a highlight that ends first", true, 0.1f},
+        {"highlight, then a pulse that ends first", false, 1.0f},
+        {"highlight, then a pulse that outlasts it", false, 0.1f},
+    };
+    for (const auto& tc : cases) {
+        SCOPED_TRACE(tc.name);
+        const Cell c{1, 3, 3};
+        const auto resting = MatrixOf(c);
+        auto pulse = [&] { renderer().PulseBlock(c.depth, c.x, c.y, 1.2f, 0.2f); };
+        auto highlight = [&] { renderer().HighlightBlock(c.depth, c.x, c.y, Red, tc.highlightSeconds); };
+        tc.pulseFirst ? pulse() : highlight();
+        world.Step(4);
+        tc.pulseFirst ? highlight() : pulse();
+        world.StepSeconds(1.5);
+        EXPECT_EQ(BatchHolding(c)->Material->color, BatchHolding({1, 2, 3})->Material->color) << "put back";
+        EXPECT_EQ(MatrixOf(c), resting);
+    }
+}
+
 TEST_F(BlockAnimationTest, ABlockThatDiesWhileRedIsNotPutBack) {
     struct Case {
         const char* name;

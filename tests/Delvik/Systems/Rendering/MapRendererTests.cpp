@@ -2,6 +2,7 @@
 
 #include "Delvik/Systems/Rendering/MatrixExtensions.h"
 #include "engine/Physics/BoxCollider.h"
+#include "engine/Physics/Physics.h"
 #include "engine/Render/Graphics.h"
 #include "engine/Render/Input.h"
 #include "support/TestWorld.h"
@@ -9,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <functional>
 #include <map>
 #include <set>
@@ -230,6 +232,29 @@ TEST_F(MapRendererTest, ReplaceBlockRedrawsOnlyLivingDrawnCells) {
     // An empty type draws nothing any more.
     renderer().ReplaceBlock(0, 4, 4, nullptr, BlockState{"", true, 1.0f, 1.0f});
     EXPECT_EQ(DrawnCells().count(Cell{0, 4, 4}), 0u);
+}
+
+TEST_F(MapRendererTest, ARetypedBlockGetsTheColliderOfItsNewTypeAtOnce) {
+    map->At({0, 5, 2}) = BlockState{"chest", true, 1.0f, 1.0f};
+    renderer().SetVisibleDepthRange(0, 4);
+    renderer().SetMap(map);
+    auto colliderAt = [&](const Cell& cell) -> Engine::BoxCollider* {
+        for (auto* c : renderer().ColliderContainer()->GetComponents<Engine::BoxCollider>())
+            if (renderer().GetColliderPosition(*c) == cell) return c;
+        return nullptr;
+    };
+    ASSERT_TRUE(colliderAt({0, 5, 2}) && colliderAt({0, 5, 2})->isTrigger());
+
+    // The anvil's retype of a chest: the new block is solid for the instruments' overlaps now.
+    const auto& types = Delvik::Systems::Data::Loaders::BlocksLoader::LoadBlocks();
+    map->At({0, 5, 2}).blockType = "dirt";
+    renderer().ReplaceBlock(0, 5, 2, types.Find("dirt"), map->At({0, 5, 2}));
+    auto* collider = colliderAt({0, 5, 2});
+    ASSERT_TRUE(collider);
+    EXPECT_FALSE(collider->isTrigger());
+    std::array<Engine::BoxCollider*, 4> found{};
+    const int n = Engine::Physics::OverlapBox(collider->bounds().center, glm::vec3(0.1f), found);
+    EXPECT_TRUE(std::find(found.begin(), found.begin() + n, collider) != found.begin() + n);
 }
 
 TEST_F(MapRendererTest, RemoveBlockTakesTheMatrixAlsoBelowTheColliderLayers) {

@@ -39,6 +39,25 @@ TEST_F(ConfigServiceTest, TimersReadTheRemoteValueOrTheCodedDefault) {
     }
 }
 
+TEST_F(ConfigServiceTest, RemoteTimersOutsideTheirRangeAreClampedWithAWarning) {
+    ASSERT_TRUE(StartRemoteConfig(
+        {{"AutoSave_Timer", 1}, {"Inter_Timer", 999999}, {"Inter_Delay", 2147483647}, {"Review_Timer", 10}}));
+    struct Case {
+        const char* key;
+        int expected;
+        bool warned;
+    };
+    for (const auto& c : std::vector<Case>{{ConfigKeys::AutoSaveInterval, 5, true},
+                                           {ConfigKeys::AdsInterstitialInterval, 3600, true},
+                                           {ConfigKeys::AdsInterstitialDelay, 3600, true},
+                                           {ConfigKeys::AppReviewTime, 10, false}}) {
+        world.log().Clear();
+        EXPECT_EQ(ConfigService::Get(c.key, 20), c.expected) << c.key;
+        EXPECT_EQ(world.log().CountContaining(Engine::LogLevel::Warning, "is outside"), c.warned ? 1 : 0)
+            << c.key;
+    }
+}
+
 // Participants that only count their saves.
 struct Counter : Services::AutoSaveService::IAutoSave {
     int saves = 0;

@@ -6,6 +6,7 @@
 #include "Delvik/Systems/Services/LevelServicesFixture.h"
 #include "Delvik/Systems/Services/PlayerService.h"
 #include "Delvik/Systems/Services/PrefsService.h"
+#include "engine/Core/Prefs.h"
 #include "engine/Localization/Localization.h"
 
 #include <gmock/gmock.h>
@@ -134,7 +135,6 @@ TEST_F(InstrumentsServiceTest, AStoredRecordWithAnotherCountIsDiscardedAndTheFre
             R"({"instrumentStates":[{"instrumentId":"pickaxe","isAvailable":true,"level":2,"perkStates":[]},)"
             R"({"instrumentId":"shovel","isAvailable":true,"level":1,"perkStates":[]}]})",
             R"({"instrumentStates":[]})",
-            R"({"other": 1})",
         }) {
         SCOPED_TRACE(stored);
         PrefsService::SetString(InstrumentsService::PrefInstrumentsState, stored);
@@ -174,7 +174,7 @@ TEST_F(InstrumentsServiceTest, StoredLevelsPastTheDataAreClampedToItsRange) {
     const StoredLevelCase cases[] = {
         {2, 1, 2, 2, 2, 1, 2, 2, 0},              // every top level: kept
         {3, 2, 9, 1, 2, 1, 2, 1, 3},              // beyond the top
-        {-1, -4, 0, -2147483647, 0, 0, 0, 0, 3},  // below 0
+        {-1, -4, 0, -2147483647, 0, 0, 0, 0, 0},  // below 0: refused by the reader, not clamped here
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(testing::Message() << "pickaxe " << c.pickaxe << ", shovel " << c.shovel);
@@ -199,12 +199,10 @@ TEST_F(InstrumentsServiceTest, StoredLevelsPastTheDataAreClampedToItsRange) {
 }
 
 TEST_F(InstrumentsServiceTest, StoredTextsThatCannotBeReadLeaveAFreshRecordAndALogLine) {
-    for (const char* stored :
-         {"{\"instrumentStates\": [", "true", R"({"instrumentStates": [{"level": "max"}]})",
-          R"({"instrumentStates": [{"isAvailable": 1}, {}, {}]})",
-          R"({"instrumentStates": {"pickaxe": 2}})"}) {
+    for (const char* stored : {"{\"instrumentStates\": [", "true", "[]"}) {
         SCOPED_TRACE(stored);
         PrefsService::SetString(InstrumentsService::PrefInstrumentsState, stored);
+        Engine::Prefs::DeleteKey("instruments_state.damaged");
         world.log().Clear();
         events.clear();
         ASSERT_NO_THROW(service->Initialize());
@@ -213,7 +211,66 @@ TEST_F(InstrumentsServiceTest, StoredTextsThatCannotBeReadLeaveAFreshRecordAndAL
         EXPECT_EQ(State("pickaxe")->level, 0);
         EXPECT_TRUE(State("pickaxe")->isAvailable);
         EXPECT_EQ(world.log().CountContaining(Engine::LogLevel::Error, "instruments state"), 1);
+        EXPECT_EQ(PrefsService::GetString("instruments_state.damaged", ""), stored) << "kept aside";
         EXPECT_EQ(events.size(), 2u);
+    }
+}
+
+// Damaged fields of "instruments_state": the damaged field takes its fresh value with one warning, the
+// pickaxe's progress in the other fields and the other instruments stays, and the text is kept aside.
+struct DamagedField {
+    const char* name;
+    const char* shovel;  // the shovel's entry
+    const char* logged;
+    int shovelLevel;
+    bool shovelAvailable;
+};
+
+TEST_F(InstrumentsServiceTest, DamagedFieldsKeepEveryOtherFieldAndAreKeptAside) {
+    const DamagedField rows[] = {
+        {"a text for a level",
+         R"({"instrumentId":"shovel","isAvailable":true,"level":"max","perkStates":[]})",
+         "instrumentStates[1].level: \"max\" is not a number", 0, true},
+        {"a negative level", R"({"instrumentId":"shovel","isAvailable":true,"level":-3,"perkStates":[]})",
+         "instrumentStates[1].level: -3 is negative", 0, true},
+        {"a fraction", R"({"instrumentId":"shovel","isAvailable":true,"level":1.5,"perkStates":[]})",
+         "instrumentStates[1].level: 1.5 is not a whole number", 1, true},
+        {"a level beyond 32 bits",
+         R"({"instrumentId":"shovel","isAvailable":true,"level":1e12,"perkStates":[]})",
+         "instrumentStates[1].level: 1000000000000.0 is beyond 32 bits", 2, true},
+        {"a number for a flag", R"({"instrumentId":"shovel","isAvailable":1,"level":1,"perkStates":[]})",
+         "instrumentStates[1].isAvailable: 1 is not true or false", 1, false},
+        {"a missing id", R"({"isAvailable":true,"level":1,"perkStates":[]})",
+         "instrumentStates[1].instrumentId: missing", 1, true},
+        {"perks not a list", R"({"instrumentId":"shovel","isAvailable":true,"level":1,"perkStates":7})",
+         "instrumentStates[1].perkStates: missing or not a list", 1, true},
+        {"a perk not an object", R"({"instrumentId":"shovel","isAvailable":true,"level":1,"perkStates":[5]})",
+         "instrumentStates[1].perkStates[0]: 5 is not an object", 1, true},
+        {"an entry not an object", R"("shovel")", "instrumentStates[1]: \"shovel\" is not an object", 0,
+         false},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        const std::string stored =
+            R"({"instrumentStates":[{"instrumentId":"pickaxe","isAvailable":true,"level":2,"perkStates":[{"perkId":"pickaxe_crit_chance","level":1},{"perkId":"pickaxe_gold_extra","level":2}]},)" +
+            std::string(row.shovel) +
+            R"(,{"instrumentId":"tnt","isAvailable":true,"level":0,"perkStates":[]}]})";
+        PrefsService::SetString(InstrumentsService::PrefInstrumentsState, stored);
+        PrefsService::SetString("player_state", "other record");
+        Engine::Prefs::DeleteKey("instruments_state.damaged");
+        world.log().Clear();
+        service->Initialize();
+        EXPECT_EQ(world.log().CountContaining(Engine::LogLevel::Warning, row.logged), 1);
+        EXPECT_EQ(State("pickaxe")->level, 2);
+        EXPECT_EQ(PerkLevel("pickaxe", "pickaxe_gold_extra"), 2);
+        EXPECT_TRUE(State("tnt")->isAvailable);
+        EXPECT_EQ(State("shovel")->level, row.shovelLevel);
+        EXPECT_EQ(State("shovel")->isAvailable, row.shovelAvailable);
+        EXPECT_EQ(PrefsService::GetString("player_state", ""), "other record");
+        EXPECT_EQ(PrefsService::GetString("instruments_state.damaged", ""), stored);
+        EXPECT_TRUE(world.log().Contains("kept as instruments_state.damaged"));
+        service->Save();
+        EXPECT_EQ(PrefsService::GetString("instruments_state.damaged", ""), stored) << "never overwritten";
     }
 }
 

@@ -103,8 +103,12 @@ TEST_F(MapServiceTest, FirstLivingLayerCountsItemsOnlyWhenAsked) {
     KillLayers(0, 12);
     EXPECT_EQ(service.GetFirstAliveLayer(false), 0);
     EXPECT_EQ(service.GetFirstAliveLayer(true), 0);
+    // A cleared map saves its bottom layers, so that loading clears every layer above them.
     service.Save();
-    EXPECT_EQ(StoredWindow(), std::make_pair(0, 5));
+    EXPECT_EQ(StoredWindow(), std::make_pair(7, 5));
+    MapService again{renderer};
+    again.Initialize();
+    for (const auto& cell : again.CurrentState()->blockStates) EXPECT_FALSE(cell.isAlive);
 }
 
 TEST_F(MapServiceTest, AliveBlocksRunXThenYAndSkipItemsDeadCellsAndLayersOutsideTheMap) {
@@ -283,6 +287,11 @@ TEST_F(MapServiceTest, DamagedSavesAreLoggedAndLeaveTheFreshMap) {
         EXPECT_EQ(world.log().CountContaining(Engine::LogLevel::Error, "load map state err: "), 1);
         EXPECT_TRUE(world.log().Contains(c.expected))
             << (world.log().Lines().empty() ? "" : world.log().Lines().back().text);
+        // The refused text is kept aside before the fresh map's first save replaces it.
+        EXPECT_EQ(PrefsService::GetString("map_state.damaged", ""), c.text);
+        EXPECT_TRUE(world.log().Contains("kept aside as map_state.damaged"));
+        loaded.Save();
+        EXPECT_EQ(PrefsService::GetString("map_state.damaged", ""), c.text);
     }
     PrefsService::SetString(MapService::PrefMapState, good);
     MapService loaded{renderer};

@@ -4,6 +4,8 @@
 #include "Delvik/Systems/Services/PlayerService.h"
 #include "Delvik/Systems/Services/PrefsService.h"
 #include "Delvik/Systems/Services/ServicesFixture.h"
+#include "Porthex/Modules/Storage/XStorage.h"
+#include "engine/Core/Prefs.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -16,6 +18,7 @@
 
 namespace {
 using namespace Delvik::Systems;
+using Porthex::Modules::Storage::XStorage;
 using Services::PlayerService;
 using Services::PrefsService;
 using testing::ElementsAre;
@@ -186,46 +189,96 @@ TEST_F(PlayerServiceTest, ARecordSavedAtTeardownComesBackAtTheNextStart) {
     EXPECT_THAT(restored.PlayerState().completedTutorials, ElementsAre("upgrade_instrument", "attack_block"));
 }
 
+// Damaged "player_state" records. Each row: the stored text, what the record reads as, and the log line
+// it leaves; every damaged text is kept aside under "player_state.damaged" and the other records stay.
 struct StoredCase {
     const char* name;
     const char* text;
     int gold, diamonds;
     std::vector<std::string> visited;
     Engine::LogLevel logged;  // Info: nothing logged
+    const char* line;
 };
 
-TEST_F(PlayerServiceTest, StoredTextsThatCannotBeReadLeaveAFreshRecordAndALogLine) {
+TEST_F(PlayerServiceTest, DamagedRecordsKeepEverySoundFieldAndAreKeptAside) {
     using Engine::LogLevel;
     const StoredCase cases[] = {
-        {"empty text", "", 0, 0, {}, LogLevel::Info},
-        {"not JSON", "{\"gold\": 12", 0, 0, {}, LogLevel::Error},
-        {"not an object", "[1, 2]", 0, 0, {}, LogLevel::Error},
-        {"a text for a number", R"({"gold": "lots"})", 0, 0, {}, LogLevel::Error},
-        {"null for a list", R"({"gold": 4, "visitedBlocks": null})", 0, 0, {}, LogLevel::Error},
-        {"a number in a list of ids", R"({"visitedBlocks": ["dirt", 3]})", 0, 0, {}, LogLevel::Error},
-        {"keys missing, another added",
-         R"({"diamonds": 9, "level": 3, "visitedBlocks": ["sand"]})",
+        {"empty text", "", 0, 0, {}, LogLevel::Info, ""},
+        {"not JSON", "{\"gold\": 12", 0, 0, {}, LogLevel::Error, "load player state err: it is not JSON"},
+        {"not an object", "[1, 2]", 0, 0, {}, LogLevel::Error, "it is array, not an object"},
+        {"a text for a number",
+         R"({"gold": "lots", "diamonds": 4, "visitedBlocks": ["dirt"],
+          "completedTutorials": []})",
          0,
-         9,
+         4,
+         {"dirt"},
+         LogLevel::Warning,
+         "field gold: \"lots\" is not a number"},
+        {"null for a list",
+         R"({"gold": 4, "diamonds": 1, "visitedBlocks": null, "completedTutorials": []})",
+         4,
+         1,
+         {},
+         LogLevel::Warning,
+         "field visitedBlocks: null is not a list"},
+        {"a number in a list of ids",
+         R"({"gold": 1, "diamonds": 1, "visitedBlocks": ["dirt", 3],
+          "completedTutorials": []})",
+         1,
+         1,
+         {"dirt"},
+         LogLevel::Warning,
+         "entry 3 is not a text"},
+        {"a key missing",
+         R"({"gold": 8, "visitedBlocks": ["sand"], "completedTutorials": []})",
+         8,
+         0,
          {"sand"},
-         LogLevel::Info},
+         LogLevel::Warning,
+         "field diamonds: missing"},
         {"beyond 32 bits",
-         R"({"gold": 99999999999, "diamonds": -99999999999})",
+         R"({"gold": 99999999999, "diamonds": 2, "visitedBlocks": [],
+          "completedTutorials": []})",
          INT_MAX,
-         INT_MIN,
+         2,
          {},
-         LogLevel::Warning},
+         LogLevel::Warning,
+         "is beyond 32 bits"},
         {"beyond any integer",
-         R"({"gold": 1e300, "diamonds": -1e300})",
+         R"({"gold": 1e300, "diamonds": 2, "visitedBlocks": [],
+          "completedTutorials": []})",
          INT_MAX,
-         INT_MIN,
+         2,
          {},
-         LogLevel::Warning},
-        {"a fraction", R"({"gold": 12.75, "diamonds": -3.5})", 12, -3, {}, LogLevel::Warning},
+         LogLevel::Warning,
+         "is beyond 32 bits"},
+        {"a fraction",
+         R"({"gold": 12.75, "diamonds": 3, "visitedBlocks": [], "completedTutorials": []})",
+         12,
+         3,
+         {},
+         LogLevel::Warning,
+         "12.75 is not a whole number"},
+        {"negative gold",
+         R"({"gold": -5, "diamonds": 3, "visitedBlocks": [], "completedTutorials": []})",
+         0,
+         3,
+         {},
+         LogLevel::Warning,
+         "-5 is negative"},
+        {"true for a count",
+         R"({"gold": 5, "diamonds": true, "visitedBlocks": [], "completedTutorials": []})",
+         5,
+         0,
+         {},
+         LogLevel::Warning,
+         "true is not a number"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         PrefsService::SetString(PlayerService::PrefPlayerState, c.text);
+        PrefsService::SetString("instruments_state", "other record");
+        XStorage::Delete("player_state.damaged");
         world.log().Clear();
         PlayerService player;
         int updates = 0;
@@ -235,11 +288,28 @@ TEST_F(PlayerServiceTest, StoredTextsThatCannotBeReadLeaveAFreshRecordAndALogLin
         EXPECT_EQ(player.PlayerState().diamonds, c.diamonds);
         EXPECT_EQ(player.PlayerState().visitedBlocks, c.visited);
         EXPECT_EQ(updates, 1);
-        const int errors = world.log().CountContaining(LogLevel::Error, "player state");
-        const int warnings = world.log().CountContaining(LogLevel::Warning, "player_state");
-        EXPECT_EQ(errors, c.logged == LogLevel::Error ? 1 : 0);
-        EXPECT_EQ(warnings, c.logged == LogLevel::Warning ? 1 : 0);
+        EXPECT_EQ(PrefsService::GetString("instruments_state", ""), "other record");
+        if (c.logged == LogLevel::Info) {
+            EXPECT_TRUE(world.log().Lines().empty());
+            EXPECT_FALSE(XStorage::Has("player_state.damaged"));
+            continue;
+        }
+        EXPECT_EQ(world.log().CountContaining(c.logged, c.line), 1);
+        EXPECT_EQ(PrefsService::GetString("player_state.damaged", ""), c.text) << "the damaged text is kept";
+        EXPECT_TRUE(world.log().Contains("player_state.damaged")) << "the log says where";
+        // The next save replaces the record and leaves the copy alone.
+        player.Save();
+        EXPECT_EQ(PrefsService::GetString("player_state.damaged", ""), c.text);
     }
+}
+
+TEST_F(PlayerServiceTest, ARecordInASlotOfAnotherTypeIsLoggedAndKeptAside) {
+    Engine::Prefs::SetInt(PlayerService::PrefPlayerState, 42);
+    PlayerService player;
+    player.Initialize();
+    EXPECT_EQ(player.PlayerState().gold, 0);
+    EXPECT_EQ(world.log().CountContaining(Engine::LogLevel::Error, "stored as another type"), 1);
+    EXPECT_EQ(XStorage::Get<std::int32_t>("player_state.damaged", 0), 42);
 }
 
 TEST_F(PlayerServiceTest, ADamagedRecordIsReplacedAtTheNextSaveAndPlayGoesOn) {

@@ -104,6 +104,44 @@ TEST(MapStateWriterTest, PaletteHoldsEachIdOnceInOrderOfFirstOccurrenceAcrossLay
     EXPECT_EQ(indices, (std::vector<std::uint8_t>{0, 1, 1, 0}));
 }
 
+// A map that is neither square nor one cell tall pins the cell order: layer by layer, x-major (for x,
+// for y). A writer and a reader that both ran y-major would otherwise pass every round trip.
+TEST(MapStateFormatTest, CellsRunXMajorOnAMapThatIsNotSquare) {
+    constexpr int width = 2, height = 3;
+    auto healthOf = [](int x, int y) { return static_cast<float>(1 + 10 * x + y); };
+    MapState map = FilledMap(width, height, 1, "stone", 50.0f);
+    for (int x = 0; x < width; ++x)
+        for (int y = 0; y < height; ++y) CellAt(map, 0, x, y).health = healthOf(x, y);
+
+    const auto bytes = Bytes(MapStateExtensions::ToByteBase64(map, 0, 1));
+    const std::size_t cells = 10 + 1 + 5;  // header, palette {"stone"}
+    ASSERT_EQ(bytes.size(), cells + width * height * 9);
+    std::vector<float> written;
+    for (std::size_t i = 0; i < width * height; ++i) {
+        float h;
+        std::memcpy(&h, &bytes[cells + i * 9 + 1], 4);
+        written.push_back(h);
+    }
+    EXPECT_EQ(written, (std::vector<float>{1, 2, 3, 11, 12, 13}));
+
+    // And the reader lays the records back in that order: here in reverse, record i carries 60 - i.
+    std::vector<std::uint8_t> save(bytes.begin(), bytes.begin() + cells);
+    for (int i = 0; i < width * height; ++i) {
+        const float health = static_cast<float>(60 - i), maxHealth = 60.0f;
+        save.push_back(0);
+        const auto* h = reinterpret_cast<const std::uint8_t*>(&health);
+        const auto* m = reinterpret_cast<const std::uint8_t*>(&maxHealth);
+        save.insert(save.end(), h, h + 4);
+        save.insert(save.end(), m, m + 4);
+    }
+    MapState fresh = FilledMap(width, height, 1, "stone", 60.0f);
+    MapStateExtensions::ApplyFromByteBase64(fresh, ToBase64(save));
+    for (int x = 0; x < width; ++x)
+        for (int y = 0; y < height; ++y)
+            EXPECT_EQ(CellAt(fresh, 0, x, y).health, static_cast<float>(60 - (x * height + y)))
+                << "x " << x << ", y " << y;
+}
+
 TEST(MapStateWriterTest, LongIdsTakeSeveralLengthBytesAndReadBack) {
     const std::string longId(300, 'q');  // 300 = 0b10'0101100: two 7-bit groups
     MapState map = FilledMap(1, 1, 1, longId);

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <cmath>
 #include <set>
 #include <string>
 #include <vector>
@@ -31,17 +32,34 @@ TEST(RandomUtilsTest, PicksCoverTheListAndRepeatForASeed) {
     EXPECT_EQ(*RandomUtils::RandomIndex(std::array<int, 1>{9}), 0u);
 }
 
-TEST(RandomUtilsTest, PercentProbabilityTakesAFraction) {
-    Engine::Random::Seed(7);
-    int zero = 0, one = 0, quarter = 0;
-    for (int i = 0; i < 4000; ++i) {
-        zero += RandomUtils::CheckPercentProbability(0.0f);
-        one += RandomUtils::CheckPercentProbability(1.0f);
-        quarter += RandomUtils::CheckPercentProbability(0.25f);
+TEST(RandomUtilsTest, PercentProbabilityIsTrueWhenTheDrawIsBelowTheFraction) {
+    const float belowOne = std::nextafter(1.0f, 0.0f);
+    struct Case {
+        float percent, draw;
+        bool fires;
+    };
+    for (const auto& c : std::vector<Case>{
+             {0.0f, 0.0f, false},      // 0 never fires
+             {0.0f, belowOne, false},  //
+             {1.0f, 0.0f, true},       // 1 always fires, as the draw stays below 1
+             {1.0f, belowOne, true},   //
+             {1.0f, 1.0f, false},      // a draw of exactly 1 is not below it
+             {0.25f, 0.25f, false},    // strictly below
+             {0.25f, 0.2499f, true},   //
+             {1.5f, 1.0f, true},       // a value past 1 fires even then
+         }) {
+        SCOPED_TRACE(::testing::Message() << c.percent << " with a draw of " << c.draw);
+        EXPECT_EQ(RandomUtils::CheckPercentProbability(c.percent, c.draw), c.fires);
     }
-    EXPECT_EQ(zero, 0);
-    EXPECT_EQ(one, 4000);
-    EXPECT_NEAR(quarter, 1000, 120);
+}
+
+TEST(RandomUtilsTest, TheDrawStaysInsideZeroToOne) {
+    Engine::Random::Seed(7);
+    for (int i = 0; i < 10000; ++i) {
+        const float v = Engine::Random::Value();
+        ASSERT_GE(v, 0.0f);
+        ASSERT_LT(v, 1.0f);
+    }
 }
 
 }  // namespace

@@ -102,6 +102,29 @@ TEST_F(ButtonTest, PressShowsTheHeldLookAndDropsTheRowAtOnceReleaseRestoresAndAC
     EXPECT_TRUE(Played().empty());  // a working button makes no sound of its own
 }
 
+// A redraw (the balance changed, the price is drawn again) while the button is held keeps it pressed;
+// a button that went dead while held comes back up on release.
+TEST_F(ButtonTest, ARedrawWhileHeldKeepsThePressedLook) {
+    MakeAudio();
+    auto& b = MakeButton(true);
+    const float restY = RowY(b);
+    const auto at = CentreOf(b);
+    Engine::Input::QueueMouseButton(0, true, at);
+    world.Step();
+    b.SetInteractable(true);
+    world.Step();
+    EXPECT_EQ(Background(b).sprite(), pressed);
+    EXPECT_LT(RowY(b), restY);
+
+    b.SetInteractable(false);
+    EXPECT_EQ(Background(b).sprite(), disabled);
+    Release(at);
+    EXPECT_EQ(Background(b).sprite(), disabled);
+    EXPECT_EQ(b.shimmerMask->sprite(), normalMask);
+    EXPECT_FLOAT_EQ(RowY(b), restY);
+    EXPECT_EQ(clicks, 0);
+}
+
 TEST_F(ButtonTest, APressOnADisabledButtonPlaysTheErrorSoundOnceAndChangesNothingElse) {
     MakeAudio();
     auto& b = MakeButton(true);

@@ -9,7 +9,9 @@
 #include "Delvik/Systems/Services/SettingsService.h"
 #include "engine/Core/Time.h"
 #include "engine/UI/Canvas.h"
+#include "engine/UI/ImmediateGui.h"
 
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -24,9 +26,15 @@ using Delvik::Systems::Services::SettingsService;
 using Delvik::UI::DebugTools::Scripts::DebugPanelController;
 
 struct ParseCase {
+    const char* name;
     const char* text;
     std::optional<std::int32_t> expected;
 };
+
+void PrintTo(const ParseCase& c, std::ostream* os) {
+    *os << ::testing::PrintToString(std::string(c.text)) << " reads as "
+        << (c.expected ? std::to_string(*c.expected) : "nothing");
+}
 
 class ParseBalanceTest : public testing::TestWithParam<ParseCase> {};
 
@@ -35,18 +43,22 @@ TEST_P(ParseBalanceTest, ReadsASigned32BitDecimalWithSpaceAround) {
         << '"' << GetParam().text << '"';
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, ParseBalanceTest,
-                         testing::Values(ParseCase{"42", 42}, ParseCase{"  -7 ", -7}, ParseCase{"+15", 15},
-                                         ParseCase{"\t9\n", 9}, ParseCase{"0", 0},
-                                         ParseCase{"2147483647", std::numeric_limits<std::int32_t>::max()},
-                                         ParseCase{"-2147483648", std::numeric_limits<std::int32_t>::min()},
-                                         ParseCase{"2147483648", std::nullopt},
-                                         ParseCase{"-2147483649", std::nullopt}, ParseCase{"", std::nullopt},
-                                         ParseCase{"   ", std::nullopt}, ParseCase{"+", std::nullopt},
-                                         ParseCase{"-", std::nullopt}, ParseCase{"12a", std::nullopt},
-                                         ParseCase{"1 2", std::nullopt}, ParseCase{"1.5", std::nullopt},
-                                         ParseCase{"+-3", std::nullopt}, ParseCase{"--3", std::nullopt},
-                                         ParseCase{"0x10", std::nullopt}));
+INSTANTIATE_TEST_SUITE_P(
+    Cases, ParseBalanceTest,
+    testing::Values(ParseCase{"Plain", "42", 42}, ParseCase{"SpacesAround", "  -7 ", -7},
+                    ParseCase{"ExplicitPlus", "+15", 15}, ParseCase{"TabAndNewline", "\t9\n", 9},
+                    ParseCase{"Zero", "0", 0},
+                    ParseCase{"Largest", "2147483647", std::numeric_limits<std::int32_t>::max()},
+                    ParseCase{"Smallest", "-2147483648", std::numeric_limits<std::int32_t>::min()},
+                    ParseCase{"AboveLargest", "2147483648", std::nullopt},
+                    ParseCase{"BelowSmallest", "-2147483649", std::nullopt},
+                    ParseCase{"Empty", "", std::nullopt}, ParseCase{"OnlySpaces", "   ", std::nullopt},
+                    ParseCase{"LonePlus", "+", std::nullopt}, ParseCase{"LoneMinus", "-", std::nullopt},
+                    ParseCase{"TrailingLetter", "12a", std::nullopt},
+                    ParseCase{"InnerSpace", "1 2", std::nullopt}, ParseCase{"Fraction", "1.5", std::nullopt},
+                    ParseCase{"TwoSigns", "+-3", std::nullopt}, ParseCase{"DoubleMinus", "--3", std::nullopt},
+                    ParseCase{"Hexadecimal", "0x10", std::nullopt}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 // The game's debug panel over a level on the packaged data, its map handed to a recording renderer.
 class DebugPanelTest : public Testing::LevelFixture {
@@ -179,6 +191,8 @@ TEST_F(DebugPanelTest, TheFrameRateCountsWholeSecondsOfUnscaledTimeAlsoWhilePaus
     EXPECT_EQ(panel.FrameRate(), 4);
     world.Step(3, 0.3125f);
     EXPECT_EQ(panel.FrameRate(), 3);
+    // The label the frame drew shows the count.
+    EXPECT_THAT(Engine::ImmediateGui::queuedTexts(), testing::ElementsAre("FPS: 3"));
 }
 
 TEST_F(DebugPanelTest, WithoutALevelTheFailureIsLoggedAndOnlyThePanelToggleAndClearingWork) {

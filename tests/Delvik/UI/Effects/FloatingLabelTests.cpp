@@ -85,6 +85,23 @@ TEST_F(FloatingLabelTest, ALabelRisesAndFadesForOneSecondOfGameTimeThenGoes) {
     EXPECT_EQ(labels->sceneObject().childCount(), 0u);
 }
 
+// One hit can ask for two labels at one point ("CRIT", then "+1" as the block breaks): they stack
+// instead of covering one another. Labels elsewhere, or in a later frame, start where they are asked.
+TEST_F(FloatingLabelTest, LabelsStartedTogetherAtOnePointStackUpward) {
+    world.Step();
+    auto startY = [&] { return Latest()->GetComponent<Engine::RectTransform>()->position().y; };
+    const float rise = 2.0f * Testing::TestWorld::FrameDelta;  // the first step runs in the call
+    labels->ShowFloatingEffect({100.0f, 200.0f, 0.0f}, EffectType::CriticalHit, 0.0f);
+    EXPECT_NEAR(startY(), 220.0f + rise, 0.01f);
+    labels->ShowFloatingEffect({100.0f, 200.0f, 0.0f}, EffectType::ExtraGold, 1.0f);
+    EXPECT_NEAR(startY(), 220.0f + FloatingLabel::StackSpacing + rise, 0.01f);
+    labels->ShowFloatingEffect({300.0f, 200.0f, 0.0f}, EffectType::ExtraGold, 1.0f);
+    EXPECT_NEAR(startY(), 220.0f + rise, 0.01f);
+    world.Step();
+    labels->ShowFloatingEffect({300.0f, 200.0f, 0.0f}, EffectType::DoubleClick, 0.0f);
+    EXPECT_NEAR(startY(), 220.0f + rise, 0.01f);
+}
+
 TEST_F(FloatingLabelTest, APausedGameHoldsLabelsVisible) {
     auto& game = *world.scene().CreateObject("Game").AddComponent<Delvik::Systems::Managers::GameManager>();
     labels->ShowFloatingEffect({100.0f, 200.0f, 0.0f}, EffectType::CriticalHit, 0.0f);

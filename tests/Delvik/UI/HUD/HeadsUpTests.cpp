@@ -46,7 +46,23 @@ protected:
 };
 
 TEST_F(HeadsUpTest, CountersAndLevelBarStayAsTheSceneDrewThemUntilTheLevelIsUp) {
-    StartHud();
+    perks = &Delvik::Scene::BuildPerksScreen(*canvas);
+    hud = Delvik::Scene::BuildHud(*canvas, *perks);
+    hud.resources->goldValue->SetText("scene gold");
+    hud.resources->diamondValue->SetText("scene diamonds");
+    hud.level->bottomLabel->SetText("scene bottom");
+    Bar().labelText->SetText("scene caption");
+    level = &AddLevel();
+    world.Step(30);  // storage and remote configuration are not up: the level waits, and so do they
+    ASSERT_FALSE(level->IsInitialized());
+    EXPECT_EQ(Gold(), "scene gold");
+    EXPECT_EQ(Diamonds(), "scene diamonds");
+    EXPECT_EQ(hud.level->bottomLabel->text(), "scene bottom");
+    EXPECT_EQ(Caption(), "scene caption");
+
+    ASSERT_TRUE(StartServices());
+    ASSERT_TRUE(PumpUntil([&] { return level->IsInitialized(); }));
+    world.Step(2);
     EXPECT_EQ(Gold(), "0");
     EXPECT_EQ(Diamonds(), "0");
     EXPECT_EQ(hud.level->bottomLabel->text(), std::to_string(level->MapService()->CurrentState()->depth));

@@ -190,6 +190,29 @@ TEST_F(InstrumentsBarTest, ThePerksButtonSlidesTheBarOutAndTheScreenHidingSlides
     EXPECT_NEAR(BarRect().anchoredPosition().y, shown, 0.01f);
 }
 
+TEST_F(InstrumentsBarTest, ReopeningThePerkScreenWhileItSlidesAwayKeepsItAndPutsTheBarAway) {
+    StartHud();
+    const float shown = BarRect().anchoredPosition().y;
+    for (double closedFor : {0.05, 0.15, 0.3}) {
+        SCOPED_TRACE(closedFor);
+        Click(*hud.perksButton);
+        world.StepSeconds(1.0);
+        Click(*perks->closeButton);
+        world.StepSeconds(closedFor);  // the screen slides out, the bar waits or slides in
+        Click(*hud.perksButton);
+        world.StepSeconds(1.0);
+        EXPECT_TRUE(perks->sceneObject().activeSelf());
+        EXPECT_NEAR(perks->sceneObject().GetComponent<Engine::RectTransform>()->anchoredPosition().y, 0.0f,
+                    0.01f);
+        EXPECT_FALSE(BarShown());
+        Click(*perks->closeButton);
+        world.StepSeconds(1.0);
+        EXPECT_FALSE(perks->sceneObject().activeSelf());
+        EXPECT_TRUE(BarShown());
+        EXPECT_NEAR(BarRect().anchoredPosition().y, shown, 0.01f);
+    }
+}
+
 TEST_F(InstrumentsBarTest, ThePerksButtonDoesNothingUntilTheLevelIsUp) {
     perks = &Delvik::Scene::BuildPerksScreen(*canvas);
     hud = Delvik::Scene::BuildHud(*canvas, *perks);

@@ -106,6 +106,26 @@ TEST_F(PerksScreenTest, TheBuyButtonIsLiveExactlyWhenTheDiamondsCoverTheNextPric
     }
 }
 
+// The perks of an instrument the player does not own show, but cannot be bought until it is owned,
+// as the perks button's badge ignores them.
+TEST_F(PerksScreenTest, PerksOfAnInstrumentNotYetOwnedCannotBeBought) {
+    StartHud();
+    player().SetDiamonds(1000);
+    Open();
+    ASSERT_FALSE(instruments().FindState(InstrumentById("shovel"))->isAvailable);
+    auto& row = Row("shovel", "shovel_spawn_speed");
+    EXPECT_FALSE(Live(row));
+    const int level = PerkLevel("shovel", "shovel_spawn_speed");
+    Click(*row.upgradeButton);
+    world.Step(2);
+    EXPECT_EQ(PerkLevel("shovel", "shovel_spawn_speed"), level);
+    EXPECT_EQ(player().PlayerState().diamonds, 1000);
+
+    Upgrade("shovel", 1);
+    EXPECT_TRUE(Live(row));
+    EXPECT_TRUE(Live(Row("pickaxe", "pickaxe_crit_chance")));
+}
+
 TEST_F(PerksScreenTest, APerkAtItsTopLevelReadsMaxOnBothTextsWithADeadButtonAndItsIcon) {
     StartHud();
     Open();

@@ -76,6 +76,10 @@ struct StepCase {
     Languages expected;
 };
 
+void PrintTo(const StepCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
 class LanguageStepTest : public SettingsDialogTest, public testing::WithParamInterface<StepCase> {};
 
 TEST_P(LanguageStepTest, StepsThroughTheOfferedLanguagesAndWrapsAround) {

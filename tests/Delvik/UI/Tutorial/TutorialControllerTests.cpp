@@ -10,6 +10,8 @@
 #include "engine/UI/Canvas.h"
 #include "engine/UI/RectTransform.h"
 
+#include "engine/UI/Graphic.h"
+
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
@@ -256,6 +258,29 @@ TEST_F(TutorialTest, AButtonThatIsNotOnScreenIsWaitedForAndTheHintFiresWhenItSho
     world.Step(2);
     EXPECT_TRUE(PointerShown());
     EXPECT_THAT(CompletedIds(level), ElementsAre(AttackBlock, UpgradeInstrument));
+}
+
+// A hint whose button lies under a screen (the perk screen, opened over the heads-up display) waits, as
+// one whose button is off screen does, instead of firing unseen and being used up.
+TEST_F(TutorialTest, AButtonUnderAnOpenScreenIsWaitedFor) {
+    Completed({AttackBlock});
+    auto& level = ReadyLevel();
+    ArmedController();
+    auto& canvas = *perksButton->sceneObject().parent();
+    auto& cover = Engine::CreateUIObject("Screen", canvas);
+    cover.SetSizeDelta({2000.0f, 3000.0f});
+    cover.sceneObject().AddComponent<Engine::Image>();
+
+    level.PlayerService()->SetDiamonds(2);
+    world.Step(30);
+    EXPECT_FALSE(PointerShown());
+    EXPECT_THAT(CompletedIds(level), ElementsAre(AttackBlock));
+
+    cover.sceneObject().SetActive(false);
+    world.Step(2);
+    ASSERT_TRUE(PointerShown());
+    EXPECT_NEAR(PointerAt().x, perksButton->position().x, 0.01f);
+    EXPECT_THAT(CompletedIds(level), ElementsAre(AttackBlock, UpgradePerk));
 }
 
 TEST_F(TutorialTest, AWaitForAButtonEndsWhenTheUpgradeIsNoLongerAffordable) {

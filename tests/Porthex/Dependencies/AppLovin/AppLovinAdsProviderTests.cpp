@@ -184,7 +184,10 @@ TEST_F(AppLovinAdsProviderTest, TheStartupHookBuildsTheFacadeOverTheMediationSdk
     RunStartupHooks();
     ASSERT_TRUE(PumpUntil([] { return XAds::IsInitialized(); }));
     ASSERT_TRUE(PumpUntil([] { return XAds::Interstitial::IsReady() && XAds::Rewarded::IsReady(); }));
-    EXPECT_THAT(SdkCalls("InitializeSdk"), ElementsAre(""));
+    // Started once, with no ad units named up front.
+    const auto init = SdkLines("InitializeSdk");
+    ASSERT_EQ(init.size(), 1u);
+    EXPECT_EQ(init[0].at("adUnitIds"), Engine::Json::array());
     EXPECT_THAT(SdkCalls("LoadInterstitial"), ElementsAre("interstitial-unit-placeholder"));
 }
 

@@ -80,13 +80,22 @@ protected:
     }
 
     // The unit ids of the SDK requests named `call`, in order, from the SDK's call log.
-    static std::vector<std::string> SdkCalls(const std::string& call) {
-        std::vector<std::string> units;
+    // The logged lines of one SDK call, in order.
+    static std::vector<Engine::Json> SdkLines(const std::string& call) {
+        std::vector<Engine::Json> lines;
         std::ifstream file(Sdk::AppLovinMax::MaxSdk::LogFile());
         for (std::string text; std::getline(file, text);) {
-            const auto line = Engine::Json::parse(text, nullptr, false);
-            if (line.is_object() && line.value("call", "") == call)
-                units.push_back(line.value("adUnitId", ""));
+            auto line = Engine::Json::parse(text, nullptr, false);
+            if (line.is_object() && line.value("call", "") == call) lines.push_back(std::move(line));
+        }
+        return lines;
+    }
+    // The ad unit of each logged call of one kind; a line without one fails the test.
+    static std::vector<std::string> SdkCalls(const std::string& call) {
+        std::vector<std::string> units;
+        for (const auto& line : SdkLines(call)) {
+            EXPECT_TRUE(line.contains("adUnitId")) << line.dump();
+            units.push_back(line.value("adUnitId", ""));
         }
         return units;
     }

@@ -116,6 +116,10 @@ struct ShowScript {
     bool reloadAfterBackOff;
 };
 
+void PrintTo(const ShowScript& s, std::ostream* os) {
+    *os << s.name;
+}
+
 class AdsShowScriptTest : public AdsTest, public testing::WithParamInterface<ShowScript> {};
 
 TEST_P(AdsShowScriptTest, RequestHearsOnlyTheFirstOutcomeInOrder) {
@@ -212,6 +216,10 @@ struct Refusal {
     const char* event;
 };
 
+void PrintTo(const Refusal& r, std::ostream* os) {
+    *os << r.name;
+}
+
 class AdsRefusalTest : public AdsTest, public testing::WithParamInterface<Refusal> {};
 
 TEST_P(AdsRefusalTest, AnswersAtOnceThroughItsOwnCallback) {
@@ -292,10 +300,19 @@ struct BackOff {
     std::vector<double> delays;      // expected wait before each retry
 };
 
+void PrintTo(Kind kind, std::ostream* os) {
+    *os << Name(kind);
+}
+void PrintTo(const BackOff& b, std::ostream* os) {
+    *os << b.name;
+}
+
 class AdsBackOffTest : public AdsTest, public testing::WithParamInterface<std::tuple<Kind, BackOff>> {};
 
 TEST_P(AdsBackOffTest, RetryWaitsGrowInUnscaledSeconds) {
-    const auto [kind, row] = GetParam();
+    // Named, not bound: clang 14 (the static checks) cannot capture a structured binding.
+    const Kind kind = std::get<0>(GetParam());
+    const BackOff row = std::get<1>(GetParam());
     Start();
     Engine::Time::SetTimeScale(0.0f);  // a paused game must not hold the retries
     std::vector<double> delays;

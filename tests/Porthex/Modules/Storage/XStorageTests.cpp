@@ -51,6 +51,7 @@ class XStorageTest : public Testing::PorthexTest {
 protected:
     std::filesystem::path PrefsFile() const { return world.dataFolder() / Prefs::FileName; }
     bool FileMentions(const std::string& fragment) const {
+        Prefs::WaitForBackgroundSave();
         const auto text = Engine::Resources::ReadFile(PrefsFile());
         return text && text->find(fragment) != std::string::npos;
     }
@@ -224,8 +225,7 @@ TEST_F(ReadyStorageTest, EncodingRoundTripsThroughTheFileIntoAFreshProcess) {
     ASSERT_NE(child, -1);
     if (child == 0) {
         ::setenv(ReadBackFolderVar, world.dataFolder().c_str(), 1);
-        ::execl(self.c_str(), self.c_str(), "--gtest_filter=StorageReadBack.*",
-                "--gtest_also_run_disabled_tests", static_cast<char*>(nullptr));
+        ::execl(self.c_str(), self.c_str(), "--gtest_filter=StorageReadBack.*", static_cast<char*>(nullptr));
         ::_exit(127);
     }
     int status = 0;
@@ -234,17 +234,24 @@ TEST_F(ReadyStorageTest, EncodingRoundTripsThroughTheFileIntoAFreshProcess) {
     EXPECT_EQ(WEXITSTATUS(status), 0) << "the fresh process read back other values (its output is above)";
 }
 
-// Runs only as the fresh process of the test above.
-class StorageReadBack : public Testing::PorthexTest {};
+// The fresh process of the test above. It exists only there (registered when the folder is given), so
+// that an ordinary run neither lists it nor counts it as disabled or skipped.
+class StorageReadBack : public Testing::PorthexTest {
+public:
+    void TestBody() override {
+        Prefs::Open(std::getenv(ReadBackFolderVar));
+        RunStartupHooks();
+        ASSERT_TRUE(XStorage::IsInitialized());
+        ExpectEveryEncoding();
+        Prefs::Close();
+    }
+};
 
-TEST_F(StorageReadBack, DISABLED_ReadsEveryEncoding) {
-    const char* folder = std::getenv(ReadBackFolderVar);
-    if (!folder) GTEST_SKIP() << "runs as a child process only";
-    Prefs::Open(folder);
-    RunStartupHooks();
-    ASSERT_TRUE(XStorage::IsInitialized());
-    ExpectEveryEncoding();
-    Prefs::Close();
-}
+[[maybe_unused]] const bool ReadBackRegistered = [] {
+    if (!std::getenv(ReadBackFolderVar)) return false;
+    testing::RegisterTest("StorageReadBack", "ReadsEveryEncoding", nullptr, nullptr, __FILE__, __LINE__,
+                          []() -> Testing::PorthexTest* { return new StorageReadBack; });
+    return true;
+}();
 
 }  // namespace

@@ -31,7 +31,12 @@ public:
     Checker(const DataValidation::GameData& data, const DataValidation::AssetLookup& assetExists)
         : _data(data), _assetExists(assetExists) {}
 
-    std::vector<std::string> Run() {
+    struct Result {
+        std::vector<std::string> problems;
+        std::vector<std::string> blocking;
+    };
+
+    Result Run() {
         BlockTypes();
         Durability();
         Asset(DataValidation::AssetKind::Template, BlocksLoader::PrefabsPath,
@@ -43,7 +48,7 @@ public:
         MapLayout();
         Instruments();
         Boosters();
-        return std::move(_problems);
+        return {std::move(_problems), std::move(_blocking)};
     }
 
 private:
@@ -51,6 +56,15 @@ private:
     template <typename... Args>
     void Problem(fmt::format_string<Args...> f, Args&&... args) {
         auto text = fmt::format(f, std::forward<Args>(args)...);
+        if (std::find(_problems.begin(), _problems.end(), text) == _problems.end())
+            _problems.push_back(std::move(text));
+    }
+
+    // A problem that would damage a save: the level must not start on it.
+    template <typename... Args>
+    void Blocking(fmt::format_string<Args...> f, Args&&... args) {
+        auto text = fmt::format(f, std::forward<Args>(args)...);
+        if (std::find(_blocking.begin(), _blocking.end(), text) == _blocking.end()) _blocking.push_back(text);
         if (std::find(_problems.begin(), _problems.end(), text) == _problems.end())
             _problems.push_back(std::move(text));
     }
@@ -111,11 +125,13 @@ private:
 
     void MapLayout() {
         const auto& map = _data.map;
-        if (map.width <= 0 || map.height <= 0) {
-            Problem("The map is {0} x {1} cells", map.width, map.height);
+        if (map.width <= 0 || map.height <= 0 || map.width > MapLoader::MaxMapSide ||
+            map.height > MapLoader::MaxMapSide ||
+            map.layers.size() > static_cast<std::size_t>(MapLoader::MaxMapDepth)) {
+            Blocking("The map is {0} x {1} cells, {2} layers deep", map.width, map.height, map.layers.size());
             return;
         }
-        if (map.layers.empty()) Problem("The map has no layers");
+        if (map.layers.empty()) Blocking("The map has no layers");
         // Unknown ids become empty cells, as the loader makes them, but without its warnings: one line
         // per problem.
         auto known = map;
@@ -149,8 +165,8 @@ private:
                     const float health =
                         durability ? durability->durability * type->durabilityMultiplier : 0.0f;
                     if (!(health > 0.0f)) {
-                        Problem("Block \"{0}\" at layer {1} ({2}, {3}) has health {4}", type->id, z, x, y,
-                                health);
+                        Blocking("Block \"{0}\" at layer {1} ({2}, {3}) has health {4}", type->id, z, x, y,
+                                 health);
                     }
                 }
             }
@@ -165,8 +181,8 @@ private:
                 }
             }
             if (ids.size() > MaxTypesPerSaveWindow) {
-                Problem("Layers {0} to {1} hold {2} block types, more than a save can name", first,
-                        first + SaveWindowLayers - 1, ids.size());
+                Blocking("Layers {0} to {1} hold {2} block types, more than a save can name", first,
+                         first + SaveWindowLayers - 1, ids.size());
             }
         }
     }
@@ -193,7 +209,7 @@ private:
 
     void CheckInstrument(const Models::Instrument& instrument) {
         const auto owner = fmt::format("instrument \"{0}\"", instrument.id);
-        if (instrument.levels.empty()) Problem("Instrument \"{0}\" has no levels", instrument.id);
+        if (instrument.levels.empty()) Blocking("Instrument \"{0}\" has no levels", instrument.id);
         Asset(DataValidation::AssetKind::Template, InstrumentsLoader::PrefabsPath, instrument.prefab, owner);
         Asset(DataValidation::AssetKind::Icon, InstrumentsLoader::IconsPath, instrument.icon, owner);
         for (const auto& level : instrument.levels) {
@@ -205,7 +221,7 @@ private:
             if (owningId != instrument.id) continue;
             const auto& perks = instrument.perks;
             const auto it =
-                std::find_if(perks.begin(), perks.end(), [&](const Perk& p) { return p.id == perkId; });
+                std::find_if(perks.begin(), perks.end(), [id = perkId](const Perk& p) { return p.id == id; });
             if (it == perks.end()) {
                 Problem("Instrument \"{0}\" lacks perk \"{1}\"", instrument.id, perkId);
                 continue;
@@ -215,7 +231,7 @@ private:
     }
 
     void CheckPerk(const Models::Perk& perk) {
-        if (perk.levels.empty()) Problem("Perk \"{0}\" has no levels", perk.id);
+        if (perk.levels.empty()) Blocking("Perk \"{0}\" has no levels", perk.id);
         Asset(DataValidation::AssetKind::Icon, InstrumentsLoader::IconsPath, perk.icon,
               fmt::format("perk \"{0}\"", perk.id));
         const bool interval = perk.id == Ids::PerkIds::ShovelSpawnSpeed ||
@@ -265,13 +281,29 @@ private:
     const DataValidation::GameData& _data;
     const DataValidation::AssetLookup& _assetExists;
     std::vector<std::string> _problems;
+    std::vector<std::string> _blocking;
     BlockTypeTable _types;
     std::vector<BlockDurability> _sortedDurability;
 };
 }  // namespace
 
+namespace {
+std::vector<std::string>& Refusals() {
+    static std::vector<std::string> refusals;
+    return refusals;
+}
+}  // namespace
+
 std::vector<std::string> DataValidation::Check(const GameData& data, const AssetLookup& assetExists) {
-    return Checker(data, assetExists).Run();
+    return Checker(data, assetExists).Run().problems;
+}
+
+std::vector<std::string> DataValidation::CheckBlocking(const GameData& data, const AssetLookup& assetExists) {
+    return Checker(data, assetExists).Run().blocking;
+}
+
+const std::vector<std::string>& DataValidation::BlockingProblems() {
+    return Refusals();
 }
 
 bool DataValidation::PackagedAssetExists(AssetKind kind, std::string_view path) {
@@ -289,6 +321,7 @@ bool DataValidation::PackagedAssetExists(AssetKind kind, std::string_view path) 
 
 std::vector<std::string> DataValidation::Run() {
     std::vector<std::string> problems;
+    Refusals().clear();
     try {
         GameData data{
             JsonResourceLoader::LoadFromJsonResources<BlockTypesData>(BlocksLoader::TypesFile),
@@ -298,9 +331,12 @@ std::vector<std::string> DataValidation::Run() {
             JsonResourceLoader::LoadFromJsonResources<InstrumentsData>(InstrumentsLoader::InstrumentsFile),
             JsonResourceLoader::LoadFromJsonResources<BoostersData>(BoostersLoader::BoostersFile),
         };
-        problems = Check(data, &PackagedAssetExists);
+        auto result = Checker(data, &PackagedAssetExists).Run();
+        problems = std::move(result.problems);
+        Refusals() = std::move(result.blocking);
     } catch (const std::exception& e) {
         problems.push_back(fmt::format("Game data cannot be read: {0}", e.what()));
+        Refusals() = problems;
     }
     for (const auto& problem : problems) Engine::Log::Error("{0}", problem);
     return problems;

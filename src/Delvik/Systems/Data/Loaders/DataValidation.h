@@ -1,6 +1,9 @@
 #pragma once
 // Checks the packaged data as a whole: what each file must hold for the game to run and stay
-// sound. Every problem is one error line in the log; the game goes on with what it has.
+// sound. Every problem is one error line in the log; the game goes on with what it has, except where a
+// problem would damage a save (a map without layers or beyond its bounds, instruments or perks without
+// levels, blocks without health, more types in a save window than a save can name): then the level
+// does not start and nothing is written.
 #include "Delvik/Systems/Data/Models/BlockDurability.h"
 #include "Delvik/Systems/Data/Models/BlockMapData.h"
 #include "Delvik/Systems/Data/Models/BlockPrefab.h"
@@ -34,6 +37,10 @@ public:
     static std::vector<std::string> Run();
     // Checks `data`; answers one line per problem without logging.
     static std::vector<std::string> Check(const GameData& data, const AssetLookup& assetExists);
+    // The problems of `data` that would damage a save.
+    static std::vector<std::string> CheckBlocking(const GameData& data, const AssetLookup& assetExists);
+    // Those of the last Run (the start-up check): the level does not start while any stands.
+    static const std::vector<std::string>& BlockingProblems();
     // Files and templates of the running game.
     static bool PackagedAssetExists(AssetKind kind, std::string_view path);
 };

@@ -5,6 +5,7 @@
 #include <string_view>
 
 namespace Engine {
+class Sprite;
 class Template;
 class Texture;
 }  // namespace Engine
@@ -23,6 +24,8 @@ public:
 
     // Assets by name, cached for the process; none when the package has no such asset.
     static std::shared_ptr<Engine::Texture> GetTexture(std::string_view name);
+    // The instrument and perk screens' and the new-level dialog's icons; none for an empty name.
+    static std::shared_ptr<Engine::Sprite> GetIcon(std::string_view name);
     static const Engine::Template* GetPrefab(std::string_view name);
 
     static void ResetCaches();

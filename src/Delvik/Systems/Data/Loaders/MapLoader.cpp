@@ -20,9 +20,13 @@ MapLoader::MapData MapLoader::BuildMap(const BlockMapData& data, const BlockType
         return MapData{DefaultPrefab, 0, DefaultMapWidth, DefaultMapHeight,
                        BlockGrid(0, DefaultMapWidth, DefaultMapHeight)};
     }
-    // A negative size would make the grid's allocation wrap around.
-    if (data.width < 0 || data.height < 0) {
+    // A negative size would make the grid's allocation wrap around, a huge one exhaust the memory.
+    if (data.width < 0 || data.height < 0 || data.width > MaxMapSide || data.height > MaxMapSide) {
         throw InvalidOperationError(fmt::format("Map size {0} x {1} is invalid", data.width, data.height));
+    }
+    if (data.layers.size() > static_cast<std::size_t>(MaxMapDepth)) {
+        throw InvalidOperationError(
+            fmt::format("Map depth {0} is beyond {1} layers", data.layers.size(), MaxMapDepth));
     }
     const auto depth = static_cast<std::int32_t>(data.layers.size());
     BlockGrid grid(depth, data.width, data.height);

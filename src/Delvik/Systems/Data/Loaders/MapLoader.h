@@ -16,6 +16,9 @@ public:
     static constexpr std::int32_t DefaultMapHeight = 8;
     static constexpr const char* DefaultPrefab = "Cube";
     static constexpr const char* MapFile = "Maps/Data/BlockMap";
+    // Bounds checked before anything is allocated: a map beyond them is refused.
+    static constexpr std::int32_t MaxMapSide = 64;
+    static constexpr std::int32_t MaxMapDepth = 100'000;
 
     // Depth x Width x Height block types, indexed [layer, x, y]; none for an empty cell.
     class BlockGrid {

@@ -1,7 +1,7 @@
 #include "Delvik/UI/HUD/Scripts/InstrumentItemController.h"
 
+#include "Delvik/Systems/Data/Loaders/InstrumentsLoader.h"
 #include "Delvik/Systems/Managers/AudioManager.h"
-#include "Delvik/Systems/Managers/LevelDialogs.h"
 #include "Delvik/Systems/Services/SettingsService.h"
 #include "Delvik/UI/HUD/Scripts/LanguageSync.h"
 #include "Delvik/UI/HUD/Scripts/ValueText.h"
@@ -67,7 +67,7 @@ void InstrumentItemController::UpdateItem() {
     if (!CanDraw()) return;
     const auto& instrument = *_instrument;
     if (title) title->SetText(Engine::Localization::Get(instrument.nameTerm));
-    if (icon) icon->SetSprite(Systems::Managers::LevelDialogs::Icon(instrument.icon));
+    if (icon) icon->SetSprite(Systems::Data::Loaders::InstrumentsLoader::GetIcon(instrument.icon));
 
     const auto& levels = instrument.levels;
     const int count = static_cast<int>(levels.size());

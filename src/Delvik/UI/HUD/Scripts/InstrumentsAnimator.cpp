@@ -22,6 +22,8 @@ RectTransform* InstrumentsAnimator::Bar() {
 void InstrumentsAnimator::AnimateHide() {
     auto* bar = Bar();
     if (!bar) return;
+    // The other slide, when still running, would undo this one at its end.
+    Tweens::Kill(Handle<Object>(bar));
     _hideOffset = -std::abs(bar->rect().height + bar->anchoredPosition().y);
     const Handle<InstrumentsAnimator> self(this);
     Tweens::AnchorPosY(*bar, _hideOffset, HideDuration)
@@ -39,6 +41,7 @@ void InstrumentsAnimator::AnimateHide() {
 void InstrumentsAnimator::AnimateShow() {
     auto* bar = Bar();
     if (!bar) return;
+    Tweens::Kill(Handle<Object>(bar));
     const Handle<InstrumentsAnimator> self(this);
     Tweens::AnchorPosY(*bar, _showOffset, ShowDuration)
         .SetDelay(ShowDelay)

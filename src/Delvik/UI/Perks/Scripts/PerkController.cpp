@@ -1,7 +1,7 @@
 #include "Delvik/UI/Perks/Scripts/PerkController.h"
 
+#include "Delvik/Systems/Data/Loaders/InstrumentsLoader.h"
 #include "Delvik/Systems/Managers/AudioManager.h"
-#include "Delvik/Systems/Managers/LevelDialogs.h"
 #include "Delvik/Systems/Services/SettingsService.h"
 #include "Delvik/UI/HUD/Scripts/LanguageSync.h"
 #include "Delvik/UI/HUD/Scripts/ValueText.h"
@@ -52,7 +52,7 @@ void PerkController::Setup(const PlayerState& playerState, const PerkState* perk
         _perkState = *perkState;
     else
         _perkState.reset();
-    if (icon) icon->SetSprite(Systems::Managers::LevelDialogs::Icon(perk.icon));
+    if (icon) icon->SetSprite(Systems::Data::Loaders::InstrumentsLoader::GetIcon(perk.icon));
     if (title) title->SetText(Engine::Localization::Get(perk.nameTerm));
     if (upgradeButton) upgradeButton->SetIcon(costIcon);
     UpdateState(playerState, perkState);
@@ -86,12 +86,13 @@ void PerkController::UpdateState(const PlayerState& playerState, const PerkState
     }
     if (upgradeButton) {
         upgradeButton->SetTitle(Values::Integer(upcoming.upgradeCost));
-        upgradeButton->SetInteractable(_perkState && playerState.diamonds >= upcoming.upgradeCost);
+        upgradeButton->SetInteractable(!_locked && _perkState &&
+                                       playerState.diamonds >= upcoming.upgradeCost);
     }
 }
 
 void PerkController::OnUpgradeClick() {
-    if (!_perk || !_perkState) return;
+    if (!_perk || !_perkState || _locked) return;
     if (auto* audio = AudioManager::Instance.Get()) audio->PlaySfx(SfxKey::UiItemPurchase, 1.0f);
     OnPerkUpgrade.Raise(*_perk, _perkState->level + 1);
 }

@@ -41,6 +41,9 @@ public:
     // A perk without a state draws as level 0 and offers no purchase.
     void Setup(const PlayerState& playerState, const PerkState* perkState, const Perk& perk);
     void UpdateState(const PlayerState& playerState, const PerkState* perkState);
+    // A perk of an instrument the player does not own yet is shown but cannot be bought, as the
+    // perks button's badge does not count it either. Takes effect at the next Setup or UpdateState.
+    void SetLocked(bool locked) { _locked = locked; }
 
     // The value text of one level: a whole percentage for percentage perks, else the plain value.
     static std::string ValueText(const Perk& perk, float value);
@@ -57,6 +60,7 @@ private:
     std::optional<Perk> _perk;
     std::optional<PlayerState> _playerState;
     std::optional<PerkState> _perkState;
+    bool _locked = false;
     Engine::ScopedSubscription _onClick;
     Engine::ScopedSubscription _onSettingsUpdate;
 };

@@ -1,6 +1,6 @@
 #include "Delvik/UI/Perks/Scripts/PerkGroupController.h"
 
-#include "Delvik/Systems/Managers/LevelDialogs.h"
+#include "Delvik/Systems/Data/Loaders/InstrumentsLoader.h"
 #include "Delvik/Systems/Services/SettingsService.h"
 #include "Delvik/UI/HUD/Scripts/LanguageSync.h"
 #include "Delvik/UI/Perks/Scripts/ItemAnimator.h"
@@ -40,7 +40,7 @@ void PerkGroupController::OnDestroy() {
 void PerkGroupController::Setup(const PlayerState& playerState, const InstrumentState* instrumentState,
                                 const Instrument& instrument) {
     _instrument = instrument;
-    if (icon) icon->SetSprite(Systems::Managers::LevelDialogs::Icon(instrument.icon));
+    if (icon) icon->SetSprite(Systems::Data::Loaders::InstrumentsLoader::GetIcon(instrument.icon));
     if (title) title->SetText(Engine::Localization::Get(instrument.nameTerm));
 
     if (!perkPrefab) {
@@ -63,6 +63,7 @@ void PerkGroupController::Setup(const PlayerState& playerState, const Instrument
         _rowSubscriptions.emplace_back(row->OnPerkUpgrade, [self](const Perk& p, int level) {
             if (self && self->_instrument) self->OnPerkUpgrade.Raise(*self->_instrument, p, level);
         });
+        row->SetLocked(!instrumentState || !instrumentState->isAvailable);
         row->Setup(playerState, perkState, perk);
     }
     // The rows take their final places now, before they pop in.
@@ -73,8 +74,9 @@ void PerkGroupController::Setup(const PlayerState& playerState, const Instrument
 void PerkGroupController::UpdateState(const PlayerState& playerState,
                                       const InstrumentState* instrumentState) {
     for (const auto& [perk, row] : _rows) {
-        if (row)
-            row->UpdateState(playerState, instrumentState ? FindPerkState(*instrumentState, perk) : nullptr);
+        if (!row) continue;
+        row->SetLocked(!instrumentState || !instrumentState->isAvailable);
+        row->UpdateState(playerState, instrumentState ? FindPerkState(*instrumentState, perk) : nullptr);
     }
 }
 

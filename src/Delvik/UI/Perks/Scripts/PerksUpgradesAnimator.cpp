@@ -28,6 +28,9 @@ void PerksUpgradesAnimator::AnimateShow(std::function<void()> callback) {
     sceneObject().SetActive(true);
     auto* panel = Panel();
     if (!panel) return;
+    // A slide still running (the closing one, when the screen is opened again) would put the screen
+    // away at its end.
+    Tweens::Kill(Handle<Object>(panel));
     panel->SetAnchoredPosition({0.0f, Offset()});
     Tweens::AnchorPosY(*panel, 0.0f, ShowDuration)
         .SetDelay(ShowDelay)
@@ -40,6 +43,7 @@ void PerksUpgradesAnimator::AnimateShow(std::function<void()> callback) {
 void PerksUpgradesAnimator::AnimateHide() {
     auto* panel = Panel();
     if (!panel) return;
+    Tweens::Kill(Handle<Object>(panel));
     const Handle<PerksUpgradesAnimator> self(this);
     Tweens::AnchorPosY(*panel, Offset(), HideDuration)
         .SetEase(Ease::InOutSine)

@@ -135,6 +135,12 @@ void PerksUpgradesController::UpgradePerk(const Instrument& instrument, const Pe
         Engine::Log::Error("Perk {} has no level {} to buy", perk.id, level);
         return;
     }
+    const auto owner = _instrumentsService->FindState(instrument);
+    if (!owner || !owner->isAvailable) {
+        Engine::Log::Warning("Perk {} belongs to {}, which is not owned yet: not bought", perk.id,
+                             instrument.id);
+        return;
+    }
     const auto before = _instrumentsService->FindPerkState(instrument, perk);
     const int from = before ? before->level : -1;
     try {

@@ -1,7 +1,10 @@
 #include "Delvik/UI/Tutorial/Scripts/TutorialStep.h"
 
 #include "engine/Core/Scene.h"
+#include "engine/Core/SceneObject.h"
 #include "engine/UI/Canvas.h"
+#include "engine/UI/EventSystem.h"
+#include "engine/UI/Graphic.h"
 #include "engine/UI/RectTransform.h"
 
 #include <limits>
@@ -59,6 +62,15 @@ bool TutorialStep::IsOnScreen(glm::vec3 p) {
     return p.z >= 0.0f && p.x >= 0.0f && p.y >= 0.0f && p.x <= screen.x && p.y <= screen.y;
 }
 
+bool TutorialStep::IsCovered(const Engine::SceneObject& object, glm::vec2 screen) {
+    const auto* top = Engine::EventSystem::Raycast(screen);
+    if (!top) return false;
+    for (const auto* o = &top->sceneObject(); o; o = o->parent()) {
+        if (o == &object) return false;
+    }
+    return true;
+}
+
 std::optional<glm::vec3> TutorialStep::FindOnScreen(std::string_view objectName) {
     auto* scene = Engine::Scene::Active();
     auto* object = scene ? scene->Find(objectName) : nullptr;
@@ -66,6 +78,8 @@ std::optional<glm::vec3> TutorialStep::FindOnScreen(std::string_view objectName)
     glm::vec3 position;
     if (auto* rect = object->GetComponent<Engine::RectTransform>()) {
         position = glm::vec3(rect->position(), 0.0f);
+        // A control under a screen (the perk screen over the heads-up display) is waited for too.
+        if (IsOnScreen(position) && IsCovered(*object, rect->position())) return std::nullopt;
     } else {
         position = object->transform().position();
     }

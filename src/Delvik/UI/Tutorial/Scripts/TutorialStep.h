@@ -1,7 +1,8 @@
 #pragma once
 // One pointer hint: armed once the level is up, it raises OnLaunchRequested with the screen point the
 // pointer goes to when its action first becomes possible. A target that is not on screen yet (a button
-// slid away, no camera, no block to point at) is waited for, frame by frame, instead of being missed.
+// slid away or covered by a screen, no camera, no block to point at) is waited for, frame by frame, instead
+// of being missed.
 #include "engine/Core/Event.h"
 #include "engine/Core/Task.h"
 
@@ -10,6 +11,10 @@
 #include <functional>
 #include <optional>
 #include <string_view>
+
+namespace Engine {
+class SceneObject;
+}
 
 namespace Delvik::Systems::Managers {
 class LevelManager;
@@ -46,6 +51,8 @@ protected:
     // The pivot of the active scene object of that name in screen pixels, when it lies on screen.
     static std::optional<glm::vec3> FindOnScreen(std::string_view objectName);
     static bool IsOnScreen(glm::vec3 screenPoint);
+    // Whether the topmost UI target at the point belongs to something other than the object.
+    static bool IsCovered(const Engine::SceneObject& object, glm::vec2 screen);
 
 private:
     static Engine::Task<> WaitForTarget(TutorialStep* step, Locator locate, Engine::CancellationToken token);

@@ -52,7 +52,9 @@ void ButtonController::SetInteractable(bool interactable) {
     _interactable = interactable;
     if (!_created) return;
     if (_button) _button->SetInteractable(interactable);
-    if (_background) _background->SetSprite(interactable ? buttonNormal : buttonDisabled);
+    // A redraw while the button is held keeps its pressed look.
+    if (_background)
+        _background->SetSprite(!interactable ? buttonDisabled : _held ? buttonPressed : buttonNormal);
     if (title) title->SetColor(interactable ? enabledTextColor : disabledTextColor);
     if (interactable)
         StartShimmer();
@@ -84,14 +86,17 @@ void ButtonController::OnPointerDown(Engine::PointerEventData&) {
         PlaySfx(SfxKey::UiError);
         return;
     }
+    _held = true;
     if (_background) _background->SetSprite(buttonPressed);
     SetMaskSprite(buttonPressedMask);
     SetContainerPadding(0.0f);
 }
 
 void ButtonController::OnPointerUp(Engine::PointerEventData&) {
-    if (!_interactable) return;
-    if (_background) _background->SetSprite(buttonNormal);
+    // Also when the button went dead while held: the row comes back up.
+    if (!_held) return;
+    _held = false;
+    if (_background) _background->SetSprite(_interactable ? buttonNormal : buttonDisabled);
     SetMaskSprite(buttonNormalMask);
     SetContainerPadding(static_cast<float>(_paddingBottom));
 }

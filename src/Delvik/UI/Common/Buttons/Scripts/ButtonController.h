@@ -68,6 +68,7 @@ private:
     Engine::Handle<Engine::Button> _button;
     int _paddingBottom = 0;
     bool _interactable = true;
+    bool _held = false;
     bool _created = false;
     Engine::Sequence _shimmerSequence;
 };

@@ -28,7 +28,15 @@ void FloatingLabel::ShowFloatingEffect(glm::vec3 position, EffectType type, floa
     }
     auto* copy = Instantiate(*floatingTextPrefab, &sceneObject());
     if (!copy) return;
-    const glm::vec3 start = position + offset;
+    if (Time::frameCount() == _lastFrame && glm::distance(position, _lastPoint) < 1.0f) {
+        ++_stacked;
+    } else {
+        _stacked = 0;
+    }
+    _lastFrame = Time::frameCount();
+    _lastPoint = position;
+    const glm::vec3 start =
+        position + offset + glm::vec3(0.0f, StackSpacing * static_cast<float>(_stacked), 0.0f);
     if (auto* rect = copy->GetComponent<RectTransform>()) {
         rect->SetLocalRotationZ(0.0f);
         rect->SetPosition({start.x, start.y});

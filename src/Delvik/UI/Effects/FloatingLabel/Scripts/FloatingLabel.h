@@ -30,9 +30,17 @@ public:
     // The value as the labels print it: a whole amount without a decimal point.
     static std::string FormatValue(float value);
 
+    // Labels asked for at one point in one frame (a critical hit that also wins extra gold) stack
+    // upward by this many points each, so that they do not cover one another.
+    static constexpr float StackSpacing = 40.0f;
+
 private:
     static Engine::Task<> Animate(Engine::Handle<FloatingLabel> self,
                                   Engine::Handle<Engine::SceneObject> copy, glm::vec3 start);
+
+    std::int64_t _lastFrame = -1;
+    glm::vec3 _lastPoint{0.0f};
+    int _stacked = 0;
 };
 
 }  // namespace Delvik::UI::Effects::FloatingLabel::Scripts

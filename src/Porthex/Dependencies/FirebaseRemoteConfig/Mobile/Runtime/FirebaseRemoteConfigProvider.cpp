@@ -7,6 +7,7 @@
 
 #include "sdk/Firebase/RemoteConfig.h"
 
+#include <cmath>
 #include <limits>
 
 namespace Porthex::Dependencies::FirebaseRemoteConfig::Mobile::Runtime {
@@ -68,8 +69,11 @@ std::optional<std::int64_t> FirebaseRemoteConfigProvider::GetInt64(std::string_v
 }
 
 std::optional<float> FirebaseRemoteConfigProvider::GetFloat(std::string_view key) {
-    return Read(remoteConfig, key,
-                [](const RC::ConfigValue& v) { return static_cast<float>(v.DoubleValue()); });
+    const auto wide = GetDouble(key);
+    // Past the float range the value would turn infinite: the caller's default, as for integers.
+    if (!wide || (std::isfinite(*wide) && std::abs(*wide) > std::numeric_limits<float>::max()))
+        return std::nullopt;
+    return static_cast<float>(*wide);
 }
 
 std::optional<double> FirebaseRemoteConfigProvider::GetDouble(std::string_view key) {

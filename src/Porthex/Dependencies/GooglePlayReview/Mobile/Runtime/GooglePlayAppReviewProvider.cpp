@@ -5,6 +5,7 @@
 #include "Porthex/Utils/Extensions.h"
 
 #include "engine/Core/Log.h"
+#include "engine/Core/Time.h"
 
 namespace Porthex::Dependencies::GooglePlayReview::Mobile::Runtime {
 
@@ -40,11 +41,19 @@ Engine::Task<bool> GooglePlayAppReviewProvider::RequestReviewFlow(std::shared_pt
     bool launched = false;
     if (auto info = std::exchange(state->playReviewInfo, nullptr)) {
         auto launch = state->reviewManager->LaunchReviewFlow(info);
-        auto done = Utils::Extensions::WaitUntil([launch] { return launch->IsDone(); });
-        co_await done;
-        launched = launch->Error() == ReviewErrorCode::NoError;
-        if (!launched)
-            Engine::Log::Warning("Review: launch failed ({0})", Sdk::PlayReview::ToString(launch->Error()));
+        // Real time: the game is paused meanwhile, and scaled time stands still.
+        const double start = Engine::Time::unscaledTimeAsDouble();
+        while (!launch->IsDone() && Engine::Time::unscaledTimeAsDouble() - start < LaunchTimeoutSeconds)
+            co_await Engine::NextFrame();
+        if (!launch->IsDone()) {
+            Engine::Log::Warning("Review: the launch did not complete within {0} s; counted as failed",
+                                 LaunchTimeoutSeconds);
+        } else {
+            launched = launch->Error() == ReviewErrorCode::NoError;
+            if (!launched)
+                Engine::Log::Warning("Review: launch failed ({0})",
+                                     Sdk::PlayReview::ToString(launch->Error()));
+        }
     }
     // The next ticket comes in the background: the caller is answered as soon as the launch is over.
     GetReviewInfo(state).Forget();

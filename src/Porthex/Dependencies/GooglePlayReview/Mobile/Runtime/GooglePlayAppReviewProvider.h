@@ -12,6 +12,10 @@ namespace Porthex::Dependencies::GooglePlayReview::Mobile::Runtime {
 
 class GooglePlayAppReviewProvider final : public Modules::AppReview::IAppReviewProvider {
 public:
+    // A launch that has not completed after this much real time counts as failed: the game waits
+    // paused for it.
+    static constexpr double LaunchTimeoutSeconds = 60.0;
+
     Engine::Task<> Init() override;
     Engine::Task<bool> CanReview() override;
     Engine::Task<bool> RequestReview() override;

@@ -30,7 +30,8 @@ void MobileStorageProvider::Delete(std::string_view key) {
 }
 
 Engine::Task<> MobileStorageProvider::Save() {
-    if (!Prefs::Save()) throw std::runtime_error("Preferences could not be written to disk");
+    // The frame only takes a snapshot; the I/O worker writes it and logs a write that fails.
+    if (!Prefs::SaveInBackground()) throw std::runtime_error("Preferences could not be written to disk");
     co_return;
 }
 

@@ -10,7 +10,8 @@ public:
     Engine::Task<> Init() override;
     bool Has(std::string_view key) override;
     void Delete(std::string_view key) override;
-    // Flushes the preferences file; a failed write faults the task.
+    // Hands a snapshot of the preferences to the engine's I/O worker. The task faults when no write can
+    // start (no data folder, nor a way to make it again); a write that fails later is logged.
     Engine::Task<> Save() override;
     // Removes every key, also those written past this provider; not flushed.
     Engine::Task<> Clear() override;
