@@ -12,6 +12,7 @@
 #include "engine/Render/GlBackend.h"
 #include "engine/Render/Graphics.h"
 #include "engine/Render/Window.h"
+#include "engine/UI/ModalOverlay.h"
 #include "sdk/Device/Profile.h"
 #include "sdk/Device/Worker.h"
 
@@ -176,6 +177,8 @@ int main(int argc, char** argv) {
         if (!gl->ok()) return 1;
         Engine::Graphics::SetBackend(std::move(gl));
         Engine::Audio::UseMixer();
+        // The SDK stand-ins' full-screen advertisements have somewhere to be seen.
+        Engine::ModalOverlay::SetEnabled(true);
     }
 
     int status = 0;
@@ -244,7 +247,8 @@ int main(int argc, char** argv) {
             status = 1;
         }
         runtime.Shutdown();
-        Engine::Prefs::Save();
+        // Progress that did not reach the disk is a failed run, not a clean exit.
+        if (!Engine::Prefs::Save()) status = 1;
     }
     return status;
 }

@@ -1,6 +1,7 @@
 #pragma once
 // Draws its object's MeshFilter mesh with its material every frame while enabled on an active object,
-// one draw call per renderer, placed by the object's world matrix. sharedMaterial may be shared with
+// placed by the object's world matrix; renderers sharing a mesh and a material go in one instanced
+// draw, so per-renderer looks need a material of their own. sharedMaterial may be shared with
 // other renderers (a template's); material() gives this renderer its own copy on first use, so that
 // changing it (a new main texture) touches no one else.
 #include "engine/Core/Component.h"

@@ -1,6 +1,8 @@
 #include "sdk/AppLovinMax/MaxSdk.h"
 
 #include "engine/Core/Log.h"
+#include "engine/Core/MainThread.h"
+#include "engine/UI/ModalOverlay.h"
 #include "sdk/Device/CallLog.h"
 #include "sdk/Device/Profile.h"
 #include "sdk/Device/Worker.h"
@@ -209,19 +211,54 @@ struct FullScreen {
             Events::OnAdRevenuePaidEvent.Raise(adUnitId, info);
             if (clicks) Events::OnAdClickedEvent.Raise(adUnitId, info);
         });
-        Later(settings.showDurationMs, [adUnitId, info, settings] {
-            {
-                std::lock_guard lock(S().mutex);
-                Units()[adUnitId].showing = false;
-            }
-            // A player who skips closes the advertisement before its reward.
-            if constexpr (IsRewarded) {
-                if (!settings.skipsRewarded)
-                    Events::OnAdReceivedRewardEvent.Raise(
-                        adUnitId, Reward{settings.rewardLabel, settings.rewardAmount}, info);
-            }
-            Events::OnAdHiddenEvent.Raise(adUnitId, info);
+        if (!Engine::ModalOverlay::Enabled()) {
+            Later(settings.showDurationMs,
+                  [adUnitId, info, settings] { Hide(adUnitId, info, settings, true); });
+            return;
+        }
+        // With a window the advertisement is drawn and lasts until the player closes it; a rewarded one
+        // closed before its end pays nothing.
+        std::uint64_t generation;
+        {
+            std::lock_guard lock(S().mutex);
+            generation = S().generation;
+        }
+        Engine::MainThread::Post([adUnitId, info, settings, generation] {
+            const auto shown = Engine::ModalOverlay::Present(
+                {"Advertisement", static_cast<double>(settings.showDurationMs) / 1000.0, IsRewarded,
+                 [adUnitId, info, settings, generation](bool finished) {
+                     {
+                         std::lock_guard lock(S().mutex);
+                         if (S().generation != generation) return;
+                     }
+                     Later(0, [adUnitId, info, settings, finished] {
+                         Hide(adUnitId, info, settings, finished);
+                     });
+                 }});
+            // No scene to draw in: the advertisement runs its time unseen.
+            if (!shown)
+                Later(settings.showDurationMs,
+                      [adUnitId, info, settings] { Hide(adUnitId, info, settings, true); });
         });
+    }
+
+    // On the SDK's thread. `watched`: the advertisement ran to its end.
+    static void Hide(const std::string& adUnitId, const AdInfo& info, const Settings& settings,
+                     bool watched) {
+        {
+            std::lock_guard lock(S().mutex);
+            Units()[adUnitId].showing = false;
+        }
+        // A player who skips closes the advertisement before its reward; so does a device that skips.
+        if constexpr (IsRewarded) {
+            if (watched && !settings.skipsRewarded)
+                Events::OnAdReceivedRewardEvent.Raise(
+                    adUnitId, Reward{settings.rewardLabel, settings.rewardAmount}, info);
+            else
+                Engine::Log::Info("AppLovin MAX: rewarded advertisement {} closed before its end; no reward",
+                                  adUnitId);
+        }
+        Events::OnAdHiddenEvent.Raise(adUnitId, info);
     }
 };
 

@@ -12,9 +12,12 @@
 //
 // A banner with auto-refresh on reloads every bannerRefreshMs while shown (0: never).
 // fillRate is the share of each unit's loads that are filled, spread evenly from a filled first load
-// (0.5 fills every second load). A shown full-screen advertisement is displayed at once and hidden after
-// showDurationMs (desktop draws nothing itself); with skipsRewarded the player closes a rewarded one
-// before its reward. Every request is appended to LogFileName in the data folder.
+// (0.5 fills every second load). A shown full-screen advertisement is displayed at once. Without a
+// window it is hidden after showDurationMs; with one it is drawn through the engine's overlay (a
+// countdown of showDurationMs, then a close button; a rewarded one can be closed from the start) and
+// hidden when the player closes it. A rewarded one closed before its end pays no reward, and with
+// skipsRewarded the device's player always skips. Every request is appended to LogFileName in the data
+// folder.
 #include <cstdint>
 #include <filesystem>
 #include <functional>

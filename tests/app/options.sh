@@ -46,6 +46,13 @@ grep -q "Unknown scene 'nope'" "$work/out" || { echo "no message for --scene nop
 "$delvik" --headless --frames 3 --data-dir "$work/ok" > "$work/out" 2>&1 || { cat "$work/out"; exit 1; }
 [ -f "$work/ok/prefs.json" ] || { echo "a finished run left no preferences"; exit 1; }
 
+# A last save that cannot be written (no file may grow past 0 bytes) is a failed run, and says why.
+# Its output goes through a pipe, which the limit does not cover.
+status=0
+out=$( (ulimit -f 0 && exec "$delvik" --headless --frames 3 --data-dir "$work/full" 2>&1) ) || status=$?
+[ "$status" -eq 1 ] || { echo "a run whose last save failed ended with status $status"; echo "$out"; exit 1; }
+echo "$out" | grep -q "Preferences not saved" || { echo "no message for the failed last save:"; echo "$out"; exit 1; }
+
 # A file of its own: the shell truncates a redirect only once the child runs, so a reused file could
 # still show the previous run's start line and the signal would come before the handler is in place.
 "$delvik" --headless --data-dir "$work/signal" > "$work/signal.out" 2>&1 &

@@ -1,6 +1,11 @@
 #include "sdk/AppLovinMax/MaxSdk.h"
 
 #include "SdkTest.h"
+#include "engine/Render/Input.h"
+#include "engine/Render/Screen.h"
+#include "engine/UI/EventSystem.h"
+#include "engine/UI/ModalOverlay.h"
+#include "engine/UI/UISystem.h"
 #include "sdk/Android/BannerPlugin.h"
 #include "sdk/Android/Java.h"
 
@@ -154,6 +159,80 @@ TEST_F(MaxSdkTest, APlayerWhoSkipsClosesTheRewardedAdvertisementBeforeItsReward)
                                           "rewarded.displayed(r,REWARDED,AppLovin,0.0015)",
                                           "rewarded.revenue(r,REWARDED,AppLovin,0.0015)",
                                           "rewarded.hidden(r,REWARDED,AppLovin,0.0015)"));
+}
+
+// With a window the advertisement is drawn and waits for the player's close; a rewarded one closed
+// before its end pays nothing, and every event still comes on the SDK's thread.
+class DrawnAdTest : public MaxSdkTest {
+protected:
+    DrawnAdTest() {
+        Engine::Screen::SetSize(540, 960);
+        Engine::Input::Reset();
+        Engine::EventSystem::Reset();
+        Engine::UISystem::EnsureHooked();
+        Engine::ModalOverlay::SetEnabled(true);
+    }
+    ~DrawnAdTest() override {
+        Engine::ModalOverlay::SetEnabled(false);
+        Engine::Input::Reset();
+    }
+    // The close button's centre on a 540 x 960 game area (screen points from the lower left).
+    void ClickClose() {
+        const glm::vec2 close{449.0f, 624.0f};
+        Engine::Input::QueueMouseButton(0, true, close);
+        world.Step();
+        Engine::Input::QueueMouseButton(0, false, close);
+        world.Step();
+        Settle(2);
+    }
+};
+
+TEST_F(DrawnAdTest, ThePlayersCloseEndsTheAdvertisementAndOnlyAWatchedOnePays) {
+    struct Case {
+        const char* name;
+        bool rewarded;
+        double secondsBeforeClose;
+        std::vector<std::string> expected;
+    };
+    const std::vector<Case> cases = {
+        {"rewarded skipped", true, 0.5, {"displayed", "revenue", "hidden"}},
+        {"rewarded watched", true, 2.5, {"displayed", "revenue", "reward(coins,1)", "hidden"}},
+        // Before its end an interstitial has no close button: the click lands on the backdrop.
+        {"interstitial early", false, 0.5, {"displayed", "revenue"}},
+        {"interstitial watched", false, 2.5, {"displayed", "revenue", "hidden"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        MaxSdk::ResetForTests();
+        subscriptions.clear();
+        heard.events.clear();
+        if (c.rewarded)
+            Listen<MaxSdkCallbacks::Rewarded>("ad");
+        else
+            Listen<MaxSdkCallbacks::Interstitial>("ad");
+        Profile::Set({{"appLovin", {{"showDurationMs", 2000}, {"revenue", 0.5}, {"network", "Net"}}}});
+        c.rewarded ? MaxSdk::LoadRewardedAd("u") : MaxSdk::LoadInterstitial("u");
+        Settle();
+        heard.events.clear();
+        c.rewarded ? MaxSdk::ShowRewardedAd("u") : MaxSdk::ShowInterstitial("u");
+        Settle(2);
+        world.StepSeconds(c.secondsBeforeClose);
+        ClickClose();
+        std::vector<std::string> expected;
+        for (const auto& e : c.expected)
+            expected.push_back(e.starts_with("reward")
+                                   ? "ad." + e
+                                   : "ad." + e + "(u," + (c.rewarded ? "REWARDED" : "INTER") + ",Net,0.5)");
+        EXPECT_EQ(heard.events, expected);
+        EXPECT_FALSE(heard.onCallerThread);
+        // The panel is gone once the advertisement has been hidden.
+        world.Step();
+        const bool hidden = expected.back().starts_with("ad.hidden");
+        auto* panel = world.scene().Find("ModalOverlay");
+        EXPECT_EQ(panel == nullptr, hidden);
+        if (panel) world.scene().Destroy(*panel);
+        world.Step();
+    }
 }
 
 TEST_F(MaxSdkTest, NoFillAndFailedDisplaysCarryTheirCodes) {

@@ -8,10 +8,16 @@ work=$(mktemp -d)
 pid=""
 trap '[ -n "$pid" ] && kill "$pid" 2>/dev/null; [ -n "${KEEP:-}" ] && cp "$work"/*.png "$KEEP"/; rm -rf "$work"' EXIT
 
+# No banner fills: a loaded banner lifts the bar by its height (its own test), and the stand-in draws no
+# banner under it, so the bottom would show sky where a phone shows the banner.
+cat > "$work/nobanner.json" <<'JSON'
+{ "appLovin": { "fillRate": 0.0 } }
+JSON
+
 # run NAME [W H]: the game, resized to W x H once its window shows, until its screenshot is written.
 run() {
     SDL_AUDIODRIVER=dummy "$delvik" --frames 240 --screenshot "$work/$1.png" --data-dir "$work/data-$1" \
-        > "$work/$1.log" 2>&1 &
+        --device "$work/nobanner.json" > "$work/$1.log" 2>&1 &
     pid=$!
     window=$(timeout 60 xdotool search --sync --onlyvisible --name "^Delvik$" | head -n 1)
     [ -n "$window" ] || { echo "no window"; cat "$work/$1.log"; exit 1; }

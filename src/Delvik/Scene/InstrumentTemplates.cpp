@@ -18,6 +18,7 @@
 
 #include <glm/gtc/matrix_transform.hpp>
 
+#include <algorithm>
 #include <functional>
 #include <memory>
 #include <string>
@@ -31,6 +32,15 @@ const glm::vec2 HandleMin{0.0f, 0.0f}, HandleMax{0.5f, 1.0f}, HeadMin{0.5f, 0.0f
 std::shared_ptr<Mesh> Finish(std::shared_ptr<Mesh> m) {
     m->MarkModified();
     return m;
+}
+
+// The automatic instruments are drawn larger than their colliders, or at the default window they read as
+// a few pixels. The art grows from its lowest point, so that it still stands where the collider rests.
+std::shared_ptr<Mesh> Enlarge(std::shared_ptr<Mesh> m, float scale) {
+    float bottom = 0.0f;
+    for (const auto& p : m->positions) bottom = std::min(bottom, p.y);
+    for (auto& p : m->positions) p = {p.x * scale, bottom + (p.y - bottom) * scale, p.z * scale};
+    return Finish(std::move(m));
 }
 
 const std::shared_ptr<Mesh>& PickaxeMesh() {
@@ -55,7 +65,7 @@ const std::shared_ptr<Mesh>& ShovelMesh() {
         Mesh::AppendBox(*m, {0, 0.45f, 0}, {0.22f, 0.06f, 0.08f}, HandleMin, HandleMax);  // grip
         Mesh::AppendBox(*m, {0, -0.28f, 0}, {0.34f, 0.3f, 0.05f}, HeadMin, HeadMax);      // blade
         Mesh::AppendBox(*m, {0, -0.46f, 0}, {0.24f, 0.06f, 0.05f}, HeadMin, HeadMax);     // tip
-        return Finish(m);
+        return Enlarge(m, 1.5f);
     }();
     return mesh;
 }
@@ -67,7 +77,7 @@ const std::shared_ptr<Mesh>& AnvilMesh() {
         Mesh::AppendBox(*m, {0, -0.05f, 0}, {0.3f, 0.18f, 0.24f});     // waist
         Mesh::AppendBox(*m, {0, 0.12f, 0}, {0.62f, 0.16f, 0.34f});     // face
         Mesh::AppendBox(*m, {0.38f, 0.14f, 0}, {0.16f, 0.1f, 0.18f});  // horn
-        return Finish(m);
+        return Enlarge(m, 1.7f);
     }();
     return mesh;
 }
@@ -77,7 +87,7 @@ const std::shared_ptr<Mesh>& TntMesh() {
         auto m = std::make_shared<Mesh>("TNT");
         Mesh::AppendBox(*m, {0, 0, 0}, {0.6f, 0.6f, 0.6f});
         Mesh::AppendBox(*m, {0, 0.34f, 0}, {0.04f, 0.1f, 0.04f}, HandleMin, {0.1f, 0.1f});  // fuse
-        return Finish(m);
+        return Enlarge(m, 1.6f);
     }();
     return mesh;
 }
@@ -94,7 +104,7 @@ const std::shared_ptr<Mesh>& StickmanMesh() {
         Mesh::AppendBox(*m, {0.06f, -0.28f, 0}, {0.07f, 0.3f, 0.07f}, HandleMin, HandleMax);
         Mesh::AppendBox(*m, {0, 0.3f, 0.115f}, {0.1f, 0.04f, 0.01f}, {0.55f, 0.1f},
                         {0.6f, 0.15f});  // eyes line
-        return Finish(m);
+        return Enlarge(m, 1.8f);
     }();
     return mesh;
 }

@@ -86,11 +86,13 @@ void InstrumentsService::LoadState() {
 }
 
 void InstrumentsService::ClampLevels() {
+    int clamped = 0;
     for (auto& state : _currentState->instrumentStates) {
         const auto instrument = FindInstrument(state.instrumentId);
         if (!instrument) continue;
         const auto stored = state.level;
         if (ClampLevel(state.level, instrument->levels.size())) {
+            ++clamped;
             Engine::Log::Warning("Stored level {0} of instrument {1} is outside its levels; it reads as {2}",
                                  stored, state.instrumentId, state.level);
         }
@@ -100,11 +102,17 @@ void InstrumentsService::ClampLevels() {
             if (perk == instrument->perks.end()) continue;
             const auto storedPerk = perkState.level;
             if (ClampLevel(perkState.level, perk->levels.size())) {
+                ++clamped;
                 Engine::Log::Warning("Stored level {0} of perk {1} is outside its levels; it reads as {2}",
                                      storedPerk, perkState.perkId, perkState.level);
             }
         }
     }
+    if (clamped == 0) return;
+    // The next save writes the clamped levels over the stored ones: those are kept aside first.
+    const auto aside = StoredRecords::KeepAside(PrefInstrumentsState);
+    Engine::Log::Warning("Stored instruments state had {0} levels outside the data; its text is kept as {1}",
+                         clamped, aside.value_or("(nothing)"));
 }
 
 void InstrumentsService::Save() {

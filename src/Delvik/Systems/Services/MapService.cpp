@@ -83,11 +83,11 @@ void MapService::Initialize() {
             MapStateExtensions::ApplyFromByteBase64(*_currentState, *saved);
             ClearUnknownTypes();
         } catch (const std::exception& e) {
-            // The fresh map's first save would replace the refused text: it is kept aside first.
-            const auto aside = std::string(PrefMapState) + StoredRecords::AsideSuffix;
-            PrefsService::SetString(aside, *saved);
+            // The fresh map's first save would replace the refused text: it is kept aside first,
+            // numbered so that an earlier refused map's copy is never replaced.
+            const auto aside = StoredRecords::KeepAside(PrefMapState);
             Engine::Log::Error("load map state err: {0}; the saved map is kept aside as {1}", e.what(),
-                               aside);
+                               aside.value_or("(nothing)"));
         }
     }
     OnStateUpdate.Raise();

@@ -127,7 +127,7 @@ struct InstrumentData {
     std::string prefab;
     float value = 0.0f;  // level 0; 0 leaves the instrument locked
     std::map<std::string, float> perks;
-    std::vector<std::string> textures;  // customTexture of levels 0 and 1, "" for none
+    std::vector<std::string> textures{};  // customTexture of levels 0 and 1, "" for none
 };
 
 class InstrumentsFixture : public LevelServicesFixture {
@@ -146,7 +146,8 @@ protected:
           {"pickaxe_crit_damage", 0},
           {"pickaxe_double_click_chance", 0},
           {"pickaxe_gold_chance", 0},
-          {"pickaxe_gold_extra", 0}}},
+          {"pickaxe_gold_extra", 0}},
+         {}},
         {"shovel",
          "Shovel",
          0.0f,
@@ -154,12 +155,14 @@ protected:
           {"shovel_extra_spawn", 0},
           {"shovel_double_damage", 0},
           {"shovel_nearby_spawn", 0},
-          {"shovel_rebound_chance", 0}}},
+          {"shovel_rebound_chance", 0}},
+         {}},
         {"anvil",
          "Anvil",
          0.0f,
-         {{"anvil_spawn_speed", 5}, {"anvil_extra_spawn", 0}, {"anvil_upgrade_nearby_block", 0}}},
-        {"tnt", "TNT", 0.0f, {{"tnt_spawn_speed", 5}, {"tnt_wide_chance", 0}, {"tnt_destroy_chance", 0}}},
+         {{"anvil_spawn_speed", 5}, {"anvil_extra_spawn", 0}, {"anvil_upgrade_nearby_block", 0}},
+         {}},
+        {"tnt", "TNT", 0.0f, {{"tnt_spawn_speed", 5}, {"tnt_wide_chance", 0}, {"tnt_destroy_chance", 0}}, {}},
         {"stickman",
          "Stickman",
          0.0f,
@@ -167,7 +170,8 @@ protected:
           {"stickman_speed", 1},
           {"stickman_attack_speed", 1},
           {"stickman_diamond_chance", 0},
-          {"stickman_diamond_extra", 0}}},
+          {"stickman_diamond_extra", 0}},
+         {}},
     };
     std::string blockTypes = R"([
         {"id": "dirt", "nameTerm": "key_block_dirt", "textureName": "dirt", "durabilityMultiplier": 1, "goldReward": 3},

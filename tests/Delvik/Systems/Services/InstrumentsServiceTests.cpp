@@ -168,13 +168,14 @@ struct StoredLevelCase {
     int pickaxe, critChance, goldExtra, shovel;  // stored
     int wantPickaxe, wantCritChance, wantGoldExtra, wantShovel;
     int warnings;
+    bool keptAside;  // the stored text, before the next save rewrites it
 };
 
 TEST_F(InstrumentsServiceTest, StoredLevelsPastTheDataAreClampedToItsRange) {
     const StoredLevelCase cases[] = {
-        {2, 1, 2, 2, 2, 1, 2, 2, 0},              // every top level: kept
-        {3, 2, 9, 1, 2, 1, 2, 1, 3},              // beyond the top
-        {-1, -4, 0, -2147483647, 0, 0, 0, 0, 0},  // below 0: refused by the reader, not clamped here
+        {2, 1, 2, 2, 2, 1, 2, 2, 0, false},             // every top level: kept
+        {3, 2, 9, 1, 2, 1, 2, 1, 3, true},              // beyond the top
+        {-1, -4, 0, -2147483647, 0, 0, 0, 0, 0, true},  // below 0: refused by the reader, not clamped here
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(testing::Message() << "pickaxe " << c.pickaxe << ", shovel " << c.shovel);
@@ -183,10 +184,14 @@ TEST_F(InstrumentsServiceTest, StoredLevelsPastTheDataAreClampedToItsRange) {
             std::to_string(c.pickaxe) + R"(,"perkStates":[{"perkId":"pickaxe_crit_chance","level":)" +
             std::to_string(c.critChance) + R"(},{"perkId":"pickaxe_gold_extra","level":)" +
             std::to_string(c.goldExtra) + R"(}]},{"instrumentId":"shovel","isAvailable":true,"level":)" +
-            std::to_string(c.shovel) + R"(,"perkStates":[]},{"instrumentId":"tnt"}]})";
+            std::to_string(c.shovel) +
+            R"(,"perkStates":[]},{"instrumentId":"tnt","isAvailable":false,"level":0,"perkStates":[]}]})";
         PrefsService::SetString(InstrumentsService::PrefInstrumentsState, stored);
+        Engine::Prefs::DeleteKey("instruments_state.damaged");
         world.log().Clear();
         service->Initialize();
+        service->Save();
+        EXPECT_EQ(PrefsService::GetString("instruments_state.damaged", ""), c.keptAside ? stored : "");
         EXPECT_EQ(State("pickaxe")->level, c.wantPickaxe);
         EXPECT_EQ(PerkLevel("pickaxe", "pickaxe_crit_chance"), c.wantCritChance);
         EXPECT_EQ(PerkLevel("pickaxe", "pickaxe_gold_extra"), c.wantGoldExtra);

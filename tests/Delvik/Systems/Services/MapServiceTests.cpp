@@ -7,6 +7,7 @@
 #include "Delvik/Systems/Utils/Base64.h"
 #include "Delvik/Systems/Utils/MapStateExtensions.h"
 
+#include <fmt/format.h>
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -272,6 +273,8 @@ TEST_F(MapServiceTest, DamagedSavesAreLoggedAndLeaveTheFreshMap) {
         {"overlong id length", patched([](auto& b) { std::fill(b.begin() + 10, b.begin() + 16, 0xFF); }),
          "7-bit"},
     };
+    // Every refused text stays kept: a later, different refused map takes the next numbered key.
+    std::vector<std::pair<std::string, std::string>> kept;
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         world.log().Clear();
@@ -288,10 +291,13 @@ TEST_F(MapServiceTest, DamagedSavesAreLoggedAndLeaveTheFreshMap) {
         EXPECT_TRUE(world.log().Contains(c.expected))
             << (world.log().Lines().empty() ? "" : world.log().Lines().back().text);
         // The refused text is kept aside before the fresh map's first save replaces it.
-        EXPECT_EQ(PrefsService::GetString("map_state.damaged", ""), c.text);
-        EXPECT_TRUE(world.log().Contains("kept aside as map_state.damaged"));
+        const std::string key =
+            kept.empty() ? "map_state.damaged" : fmt::format("map_state.damaged.{0}", kept.size() + 1);
+        EXPECT_EQ(PrefsService::GetString(key, ""), c.text);
+        EXPECT_TRUE(world.log().Contains("kept aside as " + key));
+        kept.emplace_back(key, c.text);
         loaded.Save();
-        EXPECT_EQ(PrefsService::GetString("map_state.damaged", ""), c.text);
+        for (const auto& [k, text] : kept) EXPECT_EQ(PrefsService::GetString(k, ""), text) << k;
     }
     PrefsService::SetString(MapService::PrefMapState, good);
     MapService loaded{renderer};
