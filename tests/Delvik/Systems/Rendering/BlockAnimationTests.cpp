@@ -148,7 +148,7 @@ TEST_F(BlockAnimationTest, APulseAndAHighlightInAnyOrderLeaveTheBlockAtItsRestin
     };
     for (const auto& tc : cases) {
         SCOPED_TRACE(tc.name);
-        const Cell c{1, 3, 3};
+        const Cell c{1, 4, 4};  // under the chest, so drawn
         const auto resting = MatrixOf(c);
         auto pulse = [&] { renderer().PulseBlock(c.depth, c.x, c.y, 1.2f, 0.2f); };
         auto highlight = [&] { renderer().HighlightBlock(c.depth, c.x, c.y, Red, tc.highlightSeconds); };
@@ -156,7 +156,7 @@ TEST_F(BlockAnimationTest, APulseAndAHighlightInAnyOrderLeaveTheBlockAtItsRestin
         world.Step(4);
         tc.pulseFirst ? highlight() : pulse();
         world.StepSeconds(1.5);
-        EXPECT_EQ(BatchHolding(c)->Material->color, BatchHolding({1, 2, 3})->Material->color) << "put back";
+        EXPECT_EQ(BatchHolding(c)->Material->color, BatchHolding({0, 2, 3})->Material->color) << "put back";
         EXPECT_EQ(MatrixOf(c), resting);
     }
 }

@@ -80,6 +80,7 @@ protected:
 
     // Whole living cubes on all six sides, inside the window and off its edges: nothing of it shows.
     bool Enclosed(const Cell& c, int first, int last) const {
+        last = std::min(last, map->depth - 1);
         if (c.x <= 0 || c.y <= 0 || c.x >= map->width - 1 || c.y >= map->height - 1 || c.depth <= first ||
             c.depth >= last)
             return false;
