@@ -73,13 +73,16 @@ Engine::Task<> AdsManager::StartAdsInterval(Engine::Handle<AdsManager> self) {
             auto countdownEnded = Engine::WaitUntil(
                 [ended, watched] { return *ended || !watched || !watched->isActiveAndEnabled(); },
                 self->countdownAdvDuration + CountdownMarginSeconds);
+            bool timedOut = false;
             try {
                 co_await countdownEnded;
             } catch (const Engine::TimeoutError&) {
+                timedOut = true;
                 Engine::Log::Warning(
                     "The advertisement countdown did not end in time: the interstitial follows");
             }
-            if (!*ended) Engine::Log::Warning("The advertisement countdown ended without its callback");
+            if (!timedOut && !*ended)
+                Engine::Log::Warning("The advertisement countdown ended without its callback");
             if (!self) co_return;
         } else {
             Engine::Log::Warning("AdsManager has no countdown: the interstitial comes unannounced");

@@ -142,6 +142,7 @@ TEST_F(AdsManagerTest, ACountdownThatNeverCallsBackDoesNotStallTheLoop) {
     StartAds();
     ASSERT_TRUE(StartServices({{"Inter_Delay", 10}, {"Inter_Timer", 5}}));
     int shows = 0;
+    int warnings = 0;
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         Engine::Destroy(countdown->sceneObject());
@@ -153,6 +154,9 @@ TEST_F(AdsManagerTest, ACountdownThatNeverCallsBackDoesNotStallTheLoop) {
         c.stall(*countdown);
         ++shows;
         EXPECT_TRUE(SecondsUntil([&] { return Count("interstitial.Show") == shows; }, 3.0 + 5.0 + 1.0));
+        EXPECT_EQ(world.log().CountContaining(Engine::LogLevel::Warning, "advertisement countdown"),
+                  ++warnings)
+            << "one warning for one stall";
         provider->interstitial->callbacks->OnClose();
         PumpSeconds(0.5);
         EXPECT_FALSE(game->IsPaused());

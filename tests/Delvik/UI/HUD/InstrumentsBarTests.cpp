@@ -197,10 +197,13 @@ TEST_F(InstrumentsBarTest, ReopeningThePerkScreenWhileItSlidesAwayKeepsItAndPuts
         SCOPED_TRACE(closedFor);
         Click(*hud.perksButton);
         world.StepSeconds(1.0);
+        const float hidden = BarRect().anchoredPosition().y;
         Click(*perks->closeButton);
         world.StepSeconds(closedFor);  // the screen slides out, the bar waits or slides in
         Click(*hud.perksButton);
         world.StepSeconds(1.0);
+        // Put away as far as ever, wherever the cut-short slide had left it.
+        EXPECT_NEAR(BarRect().anchoredPosition().y, hidden, 0.01f);
         EXPECT_TRUE(perks->sceneObject().activeSelf());
         EXPECT_NEAR(perks->sceneObject().GetComponent<Engine::RectTransform>()->anchoredPosition().y, 0.0f,
                     0.01f);

@@ -221,13 +221,16 @@ TEST_F(ReadyStorageTest, EncodingRoundTripsThroughTheFileIntoAFreshProcess) {
     ASSERT_TRUE(save.IsCompletedSuccessfully());
 
     const std::string self = std::filesystem::read_symlink("/proc/self/exe").string();
+    // Everything the child needs is made before the fork: other threads may hold the allocator's lock
+    // at that moment, so the child must not allocate before it execs.
+    ::setenv(ReadBackFolderVar, world.dataFolder().c_str(), 1);
     const pid_t child = ::fork();
-    ASSERT_NE(child, -1);
     if (child == 0) {
-        ::setenv(ReadBackFolderVar, world.dataFolder().c_str(), 1);
         ::execl(self.c_str(), self.c_str(), "--gtest_filter=StorageReadBack.*", static_cast<char*>(nullptr));
         ::_exit(127);
     }
+    ::unsetenv(ReadBackFolderVar);
+    ASSERT_NE(child, -1);
     int status = 0;
     ASSERT_EQ(::waitpid(child, &status, 0), child);
     ASSERT_TRUE(WIFEXITED(status));

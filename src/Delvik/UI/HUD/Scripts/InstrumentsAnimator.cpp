@@ -24,7 +24,8 @@ void InstrumentsAnimator::AnimateHide() {
     if (!bar) return;
     // The other slide, when still running, would undo this one at its end.
     Tweens::Kill(Handle<Object>(bar));
-    _hideOffset = -std::abs(bar->rect().height + bar->anchoredPosition().y);
+    // From the resting place, where the slide starts: a slide cut short left the bar part way.
+    _hideOffset = -std::abs(bar->rect().height + _showOffset);
     const Handle<InstrumentsAnimator> self(this);
     Tweens::AnchorPosY(*bar, _hideOffset, HideDuration)
         .SetEase(Ease::InBack, Overshoot)
