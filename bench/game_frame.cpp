@@ -1,7 +1,7 @@
 // CPU time of one headless frame of the game's own scene (null renderer, 540 x 960), idle (a fresh
 // game, no input) and maxed (every instrument and perk at its top level, 100 layers dug out, the
 // instruments at work), with the frame's draw calls as counters: 3D calls against the distinct
-// (mesh, sub-mesh, material) pairs they draw, and the UI's calls.
+// (mesh, sub-mesh, material) pairs they draw, the instances they draw, and the UI's calls.
 //   bench_game_frame --write-maxed-save DIR   writes the maxed save for a windowed run instead
 #include "engine/Render/Graphics.h"
 #include "engine/UI/UISystem.h"
@@ -43,7 +43,10 @@ void CountDraws(benchmark::State& state) {
         pairs.emplace(c.mesh.get(), c.subMesh, m.shader.get(), m.mainTexture.get(), m.color.r, m.color.g,
                       m.color.b, m.color.a);
     }
+    std::size_t instances = 0;
+    for (const auto& c : calls) instances += c.instanceCount;
     state.counters["draws3d"] = static_cast<double>(calls.size());
+    state.counters["instances3d"] = static_cast<double>(instances);
     state.counters["pairs3d"] = static_cast<double>(pairs.size());
     state.counters["drawsUi"] = Engine::UISystem::DrawCallCount();
 }

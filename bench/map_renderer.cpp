@@ -67,6 +67,8 @@ void BM_FrameWithAnimations(benchmark::State& state) {
     }
     for (auto _ : state) w.world.Step();
     state.counters["batches"] = static_cast<double>(w.renderer->RenderBatches().size());
+    state.counters["instances"] = static_cast<double>(w.renderer->Batches().InstanceCount());
+    state.counters["hidden"] = static_cast<double>(w.renderer->HiddenBlockCount());
 }
 BENCHMARK(BM_FrameWithAnimations)->Arg(0)->Arg(30)->Unit(benchmark::kMicrosecond);
 

@@ -149,9 +149,12 @@ std::optional<Cell> MapRenderer::GetColliderPosition(const Engine::BoxCollider& 
 void MapRenderer::UpdateBatches() {
     ++_rebuildCount;
     _renderBatches.Clear();
+    _hidden.clear();
+    _hiddenCount = 0;
     if (!_mapState || !_blockTypes) return;
     const auto& map = *_mapState;
     if (_maxVisibleDepth < _minVisibleDepth) return;
+    _hidden.assign(map.blockStates.size(), false);
     const int first = std::max(_minVisibleDepth, 0);
     for (int x = 0; x < map.width; ++x) {
         for (int y = 0; y < map.height; ++y) {
@@ -167,6 +170,11 @@ void MapRenderer::UpdateBatches() {
                 if (!material || !mesh) continue;
                 if (static_cast<long long>(d) < static_cast<long long>(_minVisibleDepth) + MaxCollidersDepth)
                     CreateColliderAt(x, y, d, *type);
+                if (IsEnclosed(Cell{d, x, y}, std::nullopt)) {
+                    _hidden[index] = true;
+                    ++_hiddenCount;
+                    continue;
+                }
                 _renderBatches.Append(
                     mesh, material, Cell{d, x, y},
                     MatrixExtensions::TranslationScale(MatrixExtensions::CellPosition(d, x, y)));
@@ -218,15 +226,90 @@ bool MapRenderer::IsAliveInMap(const Cell& cell) const {
     return index < _mapState->blockStates.size() && _mapState->blockStates[index].isAlive;
 }
 
+bool MapRenderer::InWindow(const Cell& cell) const {
+    return _mapState && _mapState->Contains(cell) && cell.depth >= _minVisibleDepth &&
+           cell.depth <= _maxVisibleDepth;
+}
+
+std::size_t MapRenderer::HiddenIndex(const Cell& cell) const {
+    if (!InWindow(cell)) return _hidden.size();
+    const auto index = static_cast<std::size_t>(_mapState->GetIndex(cell));
+    return index < _hidden.size() ? index : _hidden.size();
+}
+
+// Only a whole cube hides what is behind it: items and damage stages are smaller than their cell.
+bool MapRenderer::IsSolid(const Cell& cell) {
+    if (!InWindow(cell) || !_blockTypes || !_mainPrefab) return false;
+    const auto index = static_cast<std::size_t>(_mapState->GetIndex(cell));
+    if (index >= _mapState->blockStates.size()) return false;
+    const BlockState& state = _mapState->blockStates[index];
+    if (!state.isAlive || state.blockType.empty()) return false;
+    const auto type = _blockTypes->Find(state.blockType);
+    if (!type || type->isItem || GetBlockPrefab(*type, state) != _mainPrefab) return false;
+    return GetBlockMaterial(*type) && GetBlockMesh(*type, state);
+}
+
+bool MapRenderer::IsEnclosed(const Cell& cell, const std::optional<Cell>& gone) {
+    const auto& map = *_mapState;
+    const int first = std::max(_minVisibleDepth, 0);
+    const int last = std::min(_maxVisibleDepth, map.depth - 1);
+    // The window's sides and its first and last layers show.
+    if (cell.x <= 0 || cell.y <= 0 || cell.x >= map.width - 1 || cell.y >= map.height - 1 ||
+        cell.depth <= first || cell.depth >= last)
+        return false;
+    static constexpr std::array<std::array<int, 3>, 6> Sides{
+        {{-1, 0, 0}, {1, 0, 0}, {0, -1, 0}, {0, 1, 0}, {0, 0, -1}, {0, 0, 1}}};
+    for (const auto& [dd, dx, dy] : Sides) {
+        const Cell side{cell.depth + dd, cell.x + dx, cell.y + dy};
+        if (side == gone || !IsSolid(side)) return false;
+    }
+    return true;
+}
+
+void MapRenderer::Reveal(const Cell& cell) {
+    const auto index = HiddenIndex(cell);
+    if (index >= _hidden.size() || !_hidden[index]) return;
+    _hidden[index] = false;
+    --_hiddenCount;
+    const BlockState& state = _mapState->blockStates[index];
+    if (!state.isAlive) return;
+    const auto type = _blockTypes->Find(state.blockType);
+    if (!type) return;
+    auto material = GetBlockMaterial(*type);
+    auto mesh = GetBlockMesh(*type, state);
+    if (!material || !mesh) return;
+    _renderBatches.Append(
+        mesh, material, cell,
+        MatrixExtensions::TranslationScale(MatrixExtensions::CellPosition(cell.depth, cell.x, cell.y)));
+}
+
+void MapRenderer::RevealNeighbours(const Cell& cell, const std::optional<Cell>& gone) {
+    if (_hiddenCount == 0) return;
+    static constexpr std::array<std::array<int, 3>, 6> Sides{
+        {{-1, 0, 0}, {1, 0, 0}, {0, -1, 0}, {0, 1, 0}, {0, 0, -1}, {0, 0, 1}}};
+    for (const auto& [dd, dx, dy] : Sides) {
+        const Cell side{cell.depth + dd, cell.x + dx, cell.y + dy};
+        const auto index = HiddenIndex(side);
+        if (index < _hidden.size() && _hidden[index] && !IsEnclosed(side, gone)) Reveal(side);
+    }
+}
+
 // --- single cells ----------------------------------------------------------------------------------
 
 void MapRenderer::ReplaceBlock(int depth, int x, int y, std::shared_ptr<const BlockType> blockType,
                                const BlockState& blockState) {
+    const Cell cell{depth, x, y};
+    // The new block may be smaller than a cube, or none at all.
+    RevealNeighbours(cell, std::nullopt);
     if (!blockState.isAlive) return;
     _blockOperations.Get(x, y, depth).StopAll();
-    const Cell cell{depth, x, y};
     const auto ref = _renderBatches.Find(cell);
-    if (!ref) return;
+    if (!ref) {
+        // Left out of the picture, it still keeps the collider of its type.
+        if (const auto index = HiddenIndex(cell); blockType && index < _hidden.size() && _hidden[index])
+            UpdateColliderAt(cell, *blockType);
+        return;
+    }
     _renderBatches.RemoveAt(*ref);
     if (!blockType) return;
     UpdateColliderAt(cell, *blockType);
@@ -248,6 +331,12 @@ void MapRenderer::RemoveBlock(int depth, int x, int y) {
     }
     _blockOperations.Take(x, y, depth).StopAll();
     _renderBatches.Remove(cell);
+    if (const auto index = HiddenIndex(cell); index < _hidden.size() && _hidden[index]) {
+        _hidden[index] = false;
+        --_hiddenCount;
+    }
+    // The map may still call the cell alive: the caller marks it dead after this.
+    RevealNeighbours(cell, cell);
 }
 
 void MapRenderer::OnDisable() {
@@ -296,6 +385,7 @@ void MapRenderer::PulseBlock(int depth, int x, int y, float maxScale, float dura
     auto& slots = _blockOperations.Get(x, y, depth);
     if (IsSet(slots.Pulse)) return;
     const Cell cell{depth, x, y};
+    Reveal(cell);  // an animated block is drawn, whatever covers it
     if (!_renderBatches.Find(cell)) return;
     auto run = std::make_shared<AnimationRun>();
     slots.Pulse = run;
@@ -346,6 +436,7 @@ void MapRenderer::HighlightBlock(int depth, int x, int y, glm::vec4 highlightCol
     auto& slots = _blockOperations.Get(x, y, depth);
     if (IsSet(slots.Highlight)) return;
     const Cell cell{depth, x, y};
+    Reveal(cell);
     const auto ref = _renderBatches.Find(cell);
     if (!ref) return;
 
@@ -414,6 +505,7 @@ void MapRenderer::FallBlock(int depth, int x, int y, int targetDepth) {
     auto& slots = _blockOperations.Get(x, y, depth);
     if (auto running = std::exchange(slots.Falling, nullptr)) running->Stop();
     const Cell cell{depth, x, y};
+    Reveal(cell);
     if (!_renderBatches.Find(cell)) return;
     auto run = std::make_shared<AnimationRun>();
     slots.Falling = run;

@@ -63,6 +63,8 @@ public:
     const RenderBatchList& Batches() const { return _renderBatches; }
     Engine::SceneObject* ColliderContainer() const { return _colliderContainer.Get(); }
     std::size_t BlockColliderCount() const { return _colliderCoords.size(); }
+    // Living blocks of the window left undrawn because every face touches a solid neighbour.
+    std::size_t HiddenBlockCount() const { return _hiddenCount; }
     int MinVisibleDepth() const { return _minVisibleDepth; }
     int MaxVisibleDepth() const { return _maxVisibleDepth; }
     // How many full rebuilds ran (a window equal to the current one must not add one).
@@ -96,6 +98,15 @@ private:
     const Engine::Template* TemplateOf(const Data::Models::BlockType& blockType) const;
     bool IsAliveInMap(const Data::Models::Cell& cell) const;
 
+    // A block none of whose faces can show is left out of the draw list (its collider stays); these
+    // track which cells are, so that a change next to one can bring it back.
+    bool IsSolid(const Data::Models::Cell& cell);
+    bool IsEnclosed(const Data::Models::Cell& cell, const std::optional<Data::Models::Cell>& gone);
+    bool InWindow(const Data::Models::Cell& cell) const;
+    std::size_t HiddenIndex(const Data::Models::Cell& cell) const;
+    void Reveal(const Data::Models::Cell& cell);
+    void RevealNeighbours(const Data::Models::Cell& cell, const std::optional<Data::Models::Cell>& gone);
+
     void HandleInput();
 
     static Engine::Task<> PulseRoutine(Engine::Handle<MapRenderer> self, Data::Models::Cell cell,
@@ -120,6 +131,8 @@ private:
     Engine::Handle<Engine::SceneObject> _colliderContainer;
     BlockOperations _blockOperations;
     std::uint64_t _rebuildCount = 0;
+    std::vector<bool> _hidden;  // by map index
+    std::size_t _hiddenCount = 0;
 };
 
 }  // namespace Delvik::Systems::Rendering

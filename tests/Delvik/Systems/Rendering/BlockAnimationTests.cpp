@@ -103,7 +103,7 @@ TEST_F(BlockAnimationTest, ASecondPulseWhileOneRunsDoesNothingAndAHitRestartsFro
 }
 
 TEST_F(BlockAnimationTest, HighlightDrawsTheBlockRedForItsDurationThenPutsItBack) {
-    const Cell c{1, 3, 3};
+    const Cell c{1, 4, 4};                      // under the chest, so drawn
     const RenderBatch home = *BatchHolding(c);  // a copy: the list grows below
     const auto homeId = home.Id;
     const auto homeIndex = renderer().Batches().Find(c)->index;
@@ -128,7 +128,7 @@ TEST_F(BlockAnimationTest, HighlightDrawsTheBlockRedForItsDurationThenPutsItBack
     EXPECT_EQ(BatchHolding(c)->Id, homeId);
     EXPECT_EQ(renderer().Batches().Find(c)->index, homeIndex);
     EXPECT_EQ(MatrixOf(c),
-              Delvik::Systems::Rendering::MatrixExtensions::TranslationScale({3.0f, -1.0f, 3.0f}));
+              Delvik::Systems::Rendering::MatrixExtensions::TranslationScale({4.0f, -1.0f, 4.0f}));
 
     renderer().HighlightBlock(c.depth, c.x, c.y, Red, 1.0f);  // ended: can flash again
     EXPECT_EQ(renderer().RenderBatches().size(), batches + 1);
@@ -148,7 +148,7 @@ TEST_F(BlockAnimationTest, APulseAndAHighlightInAnyOrderLeaveTheBlockAtItsRestin
     };
     for (const auto& tc : cases) {
         SCOPED_TRACE(tc.name);
-        const Cell c{1, 3, 3};
+        const Cell c{1, 4, 4};  // under the chest, so drawn
         const auto resting = MatrixOf(c);
         auto pulse = [&] { renderer().PulseBlock(c.depth, c.x, c.y, 1.2f, 0.2f); };
         auto highlight = [&] { renderer().HighlightBlock(c.depth, c.x, c.y, Red, tc.highlightSeconds); };
@@ -156,7 +156,7 @@ TEST_F(BlockAnimationTest, APulseAndAHighlightInAnyOrderLeaveTheBlockAtItsRestin
         world.Step(4);
         tc.pulseFirst ? highlight() : pulse();
         world.StepSeconds(1.5);
-        EXPECT_EQ(BatchHolding(c)->Material->color, BatchHolding({1, 2, 3})->Material->color) << "put back";
+        EXPECT_EQ(BatchHolding(c)->Material->color, BatchHolding({0, 2, 3})->Material->color) << "put back";
         EXPECT_EQ(MatrixOf(c), resting);
     }
 }
@@ -296,11 +296,12 @@ TEST_F(BlockAnimationTest, FallsThatCannotRunLeaveTheBlockWhereItIsDrawn) {
     };
     for (const auto& k : cases) {
         SCOPED_TRACE(k.name);
-        const auto before = renderer().Batches().CountInstances(k.from) ? MatrixOf(k.from) : glm::mat4(0.0f);
         renderer().FallBlock(k.from.depth, k.from.x, k.from.y, k.target);
         world.StepSeconds(0.5);
         if (renderer().Batches().CountInstances(k.from)) {
-            EXPECT_EQ(MatrixOf(k.from), before);
+            EXPECT_EQ(MatrixOf(k.from), Delvik::Systems::Rendering::MatrixExtensions::TranslationScale(
+                                            Delvik::Systems::Rendering::MatrixExtensions::CellPosition(
+                                                k.from.depth, k.from.x, k.from.y)));
         }
     }
     EXPECT_EQ(renderer().Batches().CountInstances(Cell{8, 1, 1}), 0u);

@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <array>
+#include <functional>
 #include <map>
 #include <set>
 
@@ -77,6 +78,43 @@ protected:
         return cells;
     }
 
+    // Whole living cubes on all six sides, inside the window and off its edges: nothing of it shows.
+    bool Enclosed(const Cell& c, int first, int last) const {
+        last = std::min(last, map->depth - 1);
+        if (c.x <= 0 || c.y <= 0 || c.x >= map->width - 1 || c.y >= map->height - 1 || c.depth <= first ||
+            c.depth >= last)
+            return false;
+        const Cell sides[] = {{c.depth - 1, c.x, c.y}, {c.depth + 1, c.x, c.y}, {c.depth, c.x - 1, c.y},
+                              {c.depth, c.x + 1, c.y}, {c.depth, c.x, c.y - 1}, {c.depth, c.x, c.y + 1}};
+        return std::all_of(std::begin(sides), std::end(sides), [&](const Cell& s) {
+            const auto& b = map->At(s);
+            return b.isAlive && (b.blockType == "dirt" || b.blockType == "stone") &&
+                   b.health / b.maxHealth >= 0.66f;
+        });
+    }
+    // Every block that can show is drawn, once; nothing dead or outside the window is.
+    void ExpectDrawnAsSeen(int first, int last) const {
+        const auto drawn = DrawnCells();
+        for (int d = 0; d < map->depth; ++d)
+            for (int x = 0; x < map->width; ++x)
+                for (int y = 0; y < map->height; ++y) {
+                    const Cell c{d, x, y};
+                    SCOPED_TRACE(testing::Message() << "cell " << d << "/" << x << "/" << y);
+                    if (d < first || d > last || !map->At(c).isAlive)
+                        EXPECT_EQ(drawn.count(c), 0u);
+                    else if (Enclosed(c, first, last))
+                        EXPECT_LE(drawn.count(c), 1u);
+                    else
+                        EXPECT_EQ(drawn.count(c), 1u);
+                }
+    }
+    std::size_t FrameInstances() {
+        world.Step();
+        std::size_t instances = 0;
+        for (const auto& draw : Engine::Graphics::nullBackend()->lastFrame()) instances += draw.instanceCount;
+        return instances;
+    }
+
     Testing::TempFolder assets;
     MapFixture fixture;
     std::shared_ptr<MapState> map = MapFixture::MakeMap(8, 8, 10);
@@ -100,12 +138,13 @@ TEST_F(MapRendererTest, WindowIsInclusiveAndCollidersCoverItsFirstFiveLayers) {
     struct Case {
         int min, max;
         std::set<int> drawn, colliders;
+        std::size_t instances;  // 64 a layer, 36 of them hidden on the layers between the first and last
     };
     const Case cases[] = {
-        {3, 6, {3, 4, 5, 6}, {3, 4, 5, 6}},
-        {0, 8, {0, 1, 2, 3, 4, 5, 6, 7, 8}, {0, 1, 2, 3, 4}},
-        {8, 15, {8, 9}, {8, 9}},  // below the map's last layer: drawn down to it
-        {5, 4, {}, {}},
+        {3, 6, {3, 4, 5, 6}, {3, 4, 5, 6}, 4 * 64 - 2 * 36},
+        {0, 8, {0, 1, 2, 3, 4, 5, 6, 7, 8}, {0, 1, 2, 3, 4}, 9 * 64 - 7 * 36},
+        {8, 15, {8, 9}, {8, 9}, 2 * 64},  // below the map's last layer: drawn down to it
+        {5, 4, {}, {}, 0},
     };
     renderer().SetMap(map);
     for (const auto& c : cases) {
@@ -114,11 +153,9 @@ TEST_F(MapRendererTest, WindowIsInclusiveAndCollidersCoverItsFirstFiveLayers) {
         EXPECT_EQ(DrawnLayers(), c.drawn);
         EXPECT_EQ(ColliderLayers(), c.colliders);
         EXPECT_EQ(renderer().BlockColliderCount(), c.colliders.size() * 64);
-        EXPECT_EQ(DrawnCells().size(), c.drawn.size() * 64);
-        world.Step();
-        std::size_t instances = 0;
-        for (const auto& draw : Engine::Graphics::nullBackend()->lastFrame()) instances += draw.instanceCount;
-        EXPECT_EQ(instances, c.drawn.size() * 64);
+        EXPECT_EQ(DrawnCells().size(), c.instances);
+        EXPECT_EQ(FrameInstances(), c.instances);
+        ExpectDrawnAsSeen(c.min, c.max);
     }
 }
 
@@ -232,7 +269,90 @@ TEST_F(MapRendererTest, RemoveBlockTakesTheMatrixAlsoBelowTheColliderLayers) {
     }
     EXPECT_EQ(renderer().BlockColliderCount(), colliders - 1);
     renderer().RemoveBlock(0, 1, 2);  // twice: nothing left to remove
-    EXPECT_EQ(DrawnCells().size(), 8u * 64u - 2u);
+    ExpectDrawnAsSeen(0, 7);
+}
+
+// A hidden block must show the moment a neighbour stops covering it, whatever took the neighbour away,
+// while every block of the collider layers keeps its collider.
+TEST_F(MapRendererTest, AHiddenBlockIsDrawnOnceANeighbourNoLongerCoversIt) {
+    const auto& types = Delvik::Systems::Data::Loaders::BlocksLoader::LoadBlocks();
+    const Cell inner{2, 3, 3};
+    struct Case {
+        const char* name;
+        std::function<void()> change;
+        std::ptrdiff_t instancesAdded;
+        std::vector<Cell> drawn;
+        std::size_t colliders;  // they follow the blocks, not what is drawn
+    };
+    const std::vector<Cell> aroundInner = {{1, 3, 3}, {3, 3, 3}, {2, 2, 3}, {2, 4, 3}, {2, 3, 2}, {2, 3, 4}};
+    const Case cases[] = {
+        // The map marks the block dead only after the renderer heard of it.
+        {"a hidden block removed",
+         [&] {
+             renderer().RemoveBlock(inner.depth, inner.x, inner.y);
+             Kill(inner);
+         },
+         6, aroundInner, 319u},
+        {"a top block removed",
+         [&] {
+             renderer().RemoveBlock(0, 3, 3);
+             Kill({0, 3, 3});
+         },
+         0,
+         {{1, 3, 3}},
+         319u},
+        {"replaced by an item",
+         [&] {
+             map->At(inner) = BlockState{"chest", true, 1.0f, 1.0f};
+             renderer().ReplaceBlock(inner.depth, inner.x, inner.y, types.Find("chest"), map->At(inner));
+         },
+         6, aroundInner, 320u},
+        {"chipped",
+         [&] {
+             map->At(inner).health = 5.0f;
+             renderer().ReplaceBlock(inner.depth, inner.x, inner.y, types.Find("dirt"), map->At(inner));
+         },
+         6, aroundInner, 320u},
+        {"dead through a replace",
+         [&] {
+             Kill(inner);
+             renderer().ReplaceBlock(inner.depth, inner.x, inner.y, nullptr, map->At(inner));
+         },
+         6, aroundInner, 320u},
+        {"pulsed",
+         [&] { renderer().PulseBlock(inner.depth, inner.x, inner.y, 1.2f, 5.0f); },
+         1,
+         {inner},
+         320u},
+        {"highlighted",
+         [&] {
+             renderer().HighlightBlock(inner.depth, inner.x, inner.y, {1, 0, 0, 1}, 5.0f);
+         },
+         1,
+         {inner},
+         320u},
+        {"the window moved down", [&] { renderer().SetVisibleDepthRange(1, 4); }, 36 - 64, {{1, 3, 3}}, 256u},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        map = MapFixture::MakeMap(8, 8, 10);
+        renderer().SetVisibleDepthRange(0, 4);
+        renderer().SetMap(map);
+        const auto before = FrameInstances();
+        ASSERT_EQ(before, 5u * 64u - 3u * 36u);
+        EXPECT_EQ(renderer().HiddenBlockCount(), 3u * 36u);
+        EXPECT_EQ(DrawnCells().count(inner), 0u);
+
+        c.change();
+        EXPECT_EQ(static_cast<std::ptrdiff_t>(FrameInstances()) - static_cast<std::ptrdiff_t>(before),
+                  c.instancesAdded);
+        for (const auto& cell : c.drawn)
+            EXPECT_EQ(DrawnCells().count(cell), 1u) << cell.depth << cell.x << cell.y;
+        ExpectDrawnAsSeen(renderer().MinVisibleDepth(), renderer().MaxVisibleDepth());
+        EXPECT_EQ(renderer().BlockColliderCount(), c.colliders);
+        renderer().SetVisibleDepthRange(0, 0);  // ends the animations before the next map
+        world.StepSeconds(6.0);
+    }
 }
 
 TEST_F(MapRendererTest, WallsAndForeignCollidersAreNotBlockCollidersButTheOriginCellIs) {
@@ -389,12 +509,7 @@ TEST_F(MapRendererTest, RemovalsAmidRunningAnimationsKeepEveryLivingCellDrawnOnc
     }
     world.StepSeconds(1.0);
 
-    std::multiset<Cell> living;
-    for (int d = 0; d < 4; ++d)
-        for (int x = 0; x < 6; ++x)
-            for (int y = 0; y < 6; ++y)
-                if (map->At({d, x, y}).isAlive) living.insert({d, x, y});
-    EXPECT_EQ(DrawnCells(), living);
+    ExpectDrawnAsSeen(0, 3);
     for (const auto& c : removed) EXPECT_EQ(DrawnCells().count(c), 0u);
     EXPECT_EQ(DrawnCells().count(Cell{1, 2, 2}), 1u) << "the chest landed on its new cell";
     for (const auto& b : renderer().RenderBatches())
