@@ -93,17 +93,17 @@ void BuildPerkRow(SceneObject& root) {
     auto& icon = Picture(iconRect, "UI/Perks/pickaxe_crit_chance", false);
     auto& nameRect = Node(
         content.sceneObject(), "Name",
-        {.anchors = Anchor::TopHalf, .pivot = Pivot::BottomLeft, .position = {146, 0}, .size = {-440, 0}});
+        {.anchors = Anchor::TopHalf, .pivot = Pivot::BottomLeft, .position = {146, 0}, .size = {-410, 0}});
     auto& name = Caption(nameRect, Style::PerkName);
     auto& valueRect = Node(
         content.sceneObject(), "Value",
-        {.anchors = Anchor::BottomHalf, .pivot = Pivot::BottomLeft, .position = {146, 4}, .size = {-440, 0}});
+        {.anchors = Anchor::BottomHalf, .pivot = Pivot::BottomLeft, .position = {146, 4}, .size = {-410, 0}});
     auto& value = Caption(valueRect, Style::PerkValue);
 
     auto& buySlot =
         Node(content.sceneObject(), "Buy",
-             {.anchors = Anchor::Right, .pivot = Pivot::Right, .position = {-14, 0}, .size = {250, 110}});
-    auto& buy = BuildButton(buySlot.sceneObject(), "BuyButton", "Green", {250, 110}, false);
+             {.anchors = Anchor::Right, .pivot = Pivot::Right, .position = {-14, 0}, .size = {220, 110}});
+    auto& buy = BuildButton(buySlot.sceneObject(), "BuyButton", "Green", {220, 110}, false);
     buy.sceneObject().GetComponent<RectTransform>()->Stretch();
 
     auto* row = root.AddComponent<PerkController>();
@@ -203,10 +203,10 @@ void BuildLevelBar(SceneObject& canvas, Hud& hud) {
 
         auto& tag = Node(
             o, "Caption",
-            {.anchors = Anchor::TopLeft, .pivot = Pivot::Right, .position = {-12, 0}, .size = {210, 66}});
+            {.anchors = Anchor::TopLeft, .pivot = Pivot::Right, .position = {-12, 0}, .size = {240, 66}});
         Picture(tag, "UI/Panels/PanelDark", true);
         auto& tagTextRect =
-            Node(tag.sceneObject(), "Text", {.anchors = Anchor::Fill, .position = {0, 2}, .size = {-16, 0}});
+            Node(tag.sceneObject(), "Text", {.anchors = Anchor::Fill, .position = {0, 2}, .size = {-48, 0}});
         auto& tagText = Caption(tagTextRect, Style::LevelCaption);
 
         auto& bottom =
@@ -266,14 +266,15 @@ void BuildPerksButton(SceneObject& canvas, Hud& hud, PerksUpgradesController& pe
                    {.anchors = Anchor::BottomRight,
                     .pivot = Pivot::BottomRight,
                     .position = {-24, 400},
-                    .size = {250, 116}});
+                    .size = {300, 116}});
     Assemble(r.sceneObject(), [&](SceneObject& o) {
         Picture(r, "UI/Buttons/ButtonPurple", true, true);
         o.AddComponent<Button>();
         auto& iconRect = Node(o, "Icon", {.anchors = Anchor::Left, .position = {58, 6}, .size = {84, 84}});
         Picture(iconRect, "UI/Perks/pickaxe_crit_chance", false);
+        // From the icon's right edge to a margin clear of the button's rim.
         auto& captionRect =
-            Node(o, "Caption", {.anchors = Anchor::Fill, .position = {52, 6}, .size = {-108, 0}});
+            Node(o, "Caption", {.anchors = Anchor::Fill, .position = {43, 6}, .size = {-126, 0}});
         Caption(captionRect, Style::PerksButtonCaption, "key_perks_title");
 
         auto& badge =

@@ -248,7 +248,7 @@ UI::Ads::Scripts::AdvCountdownTimerController& BuildAdvCountdown(SceneObject& ca
 UI::Ads::Scripts::AdvCountdownTimerController& BuildGameCountdown(SceneObject& hud) {
     auto& countdown = BuildAdvCountdown(hud);
     Place(*countdown.sceneObject().GetComponent<RectTransform>(),
-          {.anchors = Anchor::Top, .pivot = Pivot::Top, .position = {-20, -290}, .size = {460, 130}});
+          {.anchors = Anchor::Top, .pivot = Pivot::Top, .position = {-30, -290}, .size = {440, 130}});
     return countdown;
 }
 
