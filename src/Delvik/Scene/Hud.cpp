@@ -31,6 +31,8 @@ using namespace Engine;
 using namespace UI::HUD::Scripts;
 using namespace UI::Perks::Scripts;
 
+constexpr float PerksScreenMargin = 16.0f;
+
 LayoutElement& Preferred(SceneObject& o, glm::vec2 size) {
     auto* e = o.AddComponent<LayoutElement>();
     e->SetPreferredSize(size);
@@ -297,7 +299,8 @@ PerksUpgradesController& BuildPerksScreen(SceneObject& area) {
     panel.SetAnchors({0, 0}, {1, 1});
     panel.SetPivot({0.5f, 0});
     panel.SetAnchoredPosition({0, 0});
-    panel.SetSizeDelta({0, 0});
+    // A margin at the sides keeps the close button, which overhangs the corner, on the screen.
+    panel.SetSizeDelta({-2 * PerksScreenMargin, 0});
     PerksUpgradesController* screen = nullptr;
     auto& o = panel.sceneObject();
     o.SetActive(false);
@@ -309,8 +312,10 @@ PerksUpgradesController& BuildPerksScreen(SceneObject& area) {
         Node(ribbon.sceneObject(), "Title", {.anchors = Anchor::Fill, .position = {0, 6}, .size = {-40, 0}});
     Caption(titleRect, Style::ScreenTitle, "key_perks_title");
 
-    auto& closeRect =
-        Node(o, "Close", {.anchors = Anchor::TopRight, .position = {-30, -30}, .size = {120, 120}});
+    auto& closeRect = Node(o, "Close",
+                           {.anchors = Anchor::TopRight,
+                            .position = {PerksScreenMargin - 60, -30},
+                            .size = {Style::CloseButtonSize, Style::CloseButtonSize}});
     Picture(closeRect, "UI/Icons/Close", false, true);
     auto* close = closeRect.sceneObject().AddComponent<Button>();
 

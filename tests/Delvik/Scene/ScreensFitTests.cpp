@@ -183,6 +183,13 @@ TEST_P(ScreensFitTest, CaptionsKeepClearOfTheirNeighbours) {
     const Rect buttonRect = ScreenRect(*perksButton);
     EXPECT_LE(inkRight, buttonRect.x + buttonRect.width * 0.95f)
         << "the Perks caption runs to the button's edge in " << GetParam();
+    // The perk screen's close button, which overhangs the panel's corner, stays on the screen's sides.
+    auto* close = FindChild(perks->sceneObject(), "Close");
+    ASSERT_TRUE(close);
+    const Rect closeRect = ScreenRect(*close->GetComponent<RectTransform>());
+    const Rect screen = ScreenRect(*canvas->GetComponent<RectTransform>());
+    EXPECT_LE(closeRect.x + closeRect.width, screen.x + screen.width + 0.5f)
+        << "the perk screen's close button is cut at the right edge";
     // The countdown stays clear of the level caption as the caption rides down the bar, level by level.
     auto* levelCaption = FindChild(hud.level->sceneObject(), "Caption");
     ASSERT_TRUE(levelCaption);
