@@ -64,8 +64,8 @@ void BuildDialog(SceneObject& root) {
 
     auto& actionSlot =
         Node(window.sceneObject(), "ActionSlot",
-             {.anchors = Anchor::Bottom, .pivot = Pivot::Bottom, .position = {0, 60}, .size = {500, 150}});
-    auto& action = BuildButton(actionSlot.sceneObject(), "Action", "Green", {500, 150}, true);
+             {.anchors = Anchor::Bottom, .pivot = Pivot::Bottom, .position = {0, 60}, .size = {600, 150}});
+    auto& action = BuildButton(actionSlot.sceneObject(), "Action", "Green", {600, 150}, true);
     action.sceneObject().GetComponent<RectTransform>()->Stretch();
 
     auto& closeRect = Node(window.sceneObject(), "Close",

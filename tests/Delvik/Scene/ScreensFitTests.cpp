@@ -3,6 +3,9 @@
 #include "Delvik/Scene/Hud.h"
 #include "Delvik/Scene/Screens.h"
 #include "Delvik/Scene/Widgets.h"
+#include "Delvik/Systems/Data/Loaders/BlocksLoader.h"
+#include "Delvik/Systems/Interaction/BoostsInteractor.h"
+#include "Delvik/Systems/Services/BoostersService.h"
 #include "Delvik/Systems/Services/SettingsService.h"
 #include "Delvik/UI/Common/Dialogs/Scripts/DialogController.h"
 #include "Delvik/UI/HUD/HudFixture.h"
@@ -15,6 +18,8 @@
 #include "engine/Core/Template.h"
 #include "engine/UI/LocalizedText.h"
 #include "engine/UI/Text.h"
+
+#include <fmt/format.h>
 
 #include <algorithm>
 #include <fstream>
@@ -136,27 +141,46 @@ protected:
 
 TEST_P(ScreensFitTest, EveryLabelFitsItsBox) {
     ExpectAllFit(*canvas, "game");
-    // Each dialog the game shows, with its longest texts.
+    // Every dialog the data can raise, each with its own texts and action icon.
+    struct DialogCase {
+        std::string title, body, action;
+        std::shared_ptr<Sprite> icon;
+    };
+    std::vector<DialogCase> dialogs;
+    const auto& continueText = Localization::Get("key_action_continue");
+    for (const auto& instrument : instruments().GetInstruments()) {
+        for (const auto& step : instrument.levels) {
+            if (!step.dialogMessageTerm.empty())
+                dialogs.push_back({"key_dialog_new_instrument", Localization::Get(step.dialogMessageTerm),
+                                   continueText, nullptr});
+        }
+    }
+    for (const auto& type : Delvik::Systems::Data::Loaders::BlocksLoader::LoadBlocks()) {
+        if (!type->isItem)
+            dialogs.push_back(
+                {"key_dialog_new_resource", Localization::Get(type->nameTerm), continueText, nullptr});
+    }
+    const auto advertisement = Sprite::Load("UI/Icons/Advertisement");
+    ASSERT_TRUE(advertisement);
+    for (const auto& booster : level->BoostersService()->GetBoosters()) {
+        dialogs.push_back({"key_booster_title",
+                           fmt::format(fmt::runtime(Localization::Get("key_booster_body_placeholder")),
+                                       booster.multiplier, Localization::Get(booster.label),
+                                       Delvik::Systems::Interaction::BoostsInteractor::FormatDuration(180)),
+                           Localization::Get("key_action_take_free"), advertisement});
+    }
     const auto* t = Templates::Load(Delvik::Scene::DialogTemplate);
     ASSERT_TRUE(t);
-    const std::pair<const char*, const char*> dialogs[] = {
-        {"key_dialog_new_instrument", "key_instrument_unlocked_stickman"},
-        {"key_dialog_new_instrument", "key_instrument_unlocked_shovel"},
-        {"key_dialog_new_resource", "key_block_diamond_ore"},
-        {"key_booster_title", "key_booster_body_placeholder"},
-    };
     ASSERT_EQ(Localization::CurrentLanguage(), GetParam());
-    for (const auto& [title, body] : dialogs) {
+    for (const auto& d : dialogs) {
         auto* dialog =
             Instantiate(*t, canvas)->GetComponent<Delvik::UI::Common::Dialogs::Scripts::DialogController>();
-        dialog->SetTitle(Localization::Get(title))
-            .SetBody(Localization::Get(body))
-            .SetAction(Localization::Get(std::string(title) == "key_booster_title" ? "key_action_take_free"
-                                                                                   : "key_action_continue"),
-                       nullptr, [] {})
+        dialog->SetTitle(Localization::Get(d.title))
+            .SetBody(d.body)
+            .SetAction(d.action, d.icon, [] {})
             .Show();
         world.StepSeconds(1.0);
-        ExpectAllFit(dialog->sceneObject(), title);
+        ExpectAllFit(dialog->sceneObject(), d.title);
         Destroy(dialog->sceneObject());
         world.Step();
     }
