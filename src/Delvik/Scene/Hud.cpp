@@ -95,17 +95,17 @@ void BuildPerkRow(SceneObject& root) {
     auto& icon = Picture(iconRect, "UI/Perks/pickaxe_crit_chance", false);
     auto& nameRect = Node(
         content.sceneObject(), "Name",
-        {.anchors = Anchor::TopHalf, .pivot = Pivot::BottomLeft, .position = {146, 0}, .size = {-410, 0}});
+        {.anchors = Anchor::TopHalf, .pivot = Pivot::BottomLeft, .position = {146, 0}, .size = {-390, 0}});
     auto& name = Caption(nameRect, Style::PerkName);
     auto& valueRect = Node(
         content.sceneObject(), "Value",
-        {.anchors = Anchor::BottomHalf, .pivot = Pivot::BottomLeft, .position = {146, 4}, .size = {-410, 0}});
+        {.anchors = Anchor::BottomHalf, .pivot = Pivot::BottomLeft, .position = {146, 4}, .size = {-390, 0}});
     auto& value = Caption(valueRect, Style::PerkValue);
 
     auto& buySlot =
         Node(content.sceneObject(), "Buy",
-             {.anchors = Anchor::Right, .pivot = Pivot::Right, .position = {-14, 0}, .size = {220, 110}});
-    auto& buy = BuildButton(buySlot.sceneObject(), "BuyButton", "Green", {220, 110}, false);
+             {.anchors = Anchor::Right, .pivot = Pivot::Right, .position = {-14, 0}, .size = {200, 110}});
+    auto& buy = BuildButton(buySlot.sceneObject(), "BuyButton", "Green", {200, 110}, false);
     buy.sceneObject().GetComponent<RectTransform>()->Stretch();
 
     auto* row = root.AddComponent<PerkController>();
