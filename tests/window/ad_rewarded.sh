@@ -39,8 +39,7 @@ $(xwininfo -id "$window" | awk '/Width:/ { w = $2 } /Height:/ { h = $2 } END { p
 EOT
 [ "$w" = 540 ] && [ "$h" = 960 ] || { echo "the window is $w x $h, not 540 x 960"; exit 1; }
 
-fail=0
-check() { if ! awk "BEGIN { exit !($2) }"; then echo "FAIL: $1 ($2)"; fail=1; fi; }
+. "$(dirname "$0")/overlay.sh"
 # wait_for TEXT [TENTHS]: until the log holds TEXT.
 wait_for() {
     for _ in $(seq 1 "${2:-300}"); do grep -qF "$1" "$work/log" && return 0; sleep 0.1; done
@@ -66,29 +65,12 @@ open_chest() {
     echo "FAIL: taking the offer showed no advertisement"; cat "$work/log"; exit 1
 }
 
-mean() { convert "$1" -crop "$4x$5+$2+$3" +repage -resize 1x1\! -format "%[fx:int(255*r)] %[fx:int(255*g)] %[fx:int(255*b)]" info:; }
-# The panel spans 8-92 % of the width and 30-70 % of the height; the backdrop covers the rest.
-see_overlay() {
-    sleep 0.5
-    import -window "$window" "$1"
-    read -r r g b <<EOT
-$(mean "$1" 10 10 $((w / 10)) $((h / 10)))
-EOT
-    check "dark backdrop over the game ($r $g $b)" "$r < 40 && $g < 40 && $b < 50"
-    read -r r g b <<EOT
-$(mean "$1" $((w / 5)) $((h * 36 / 100)) $((w / 8)) $((h / 40)))
-EOT
-    check "light panel ($r $g $b)" "$r > 200 && $g > 200 && $b > 200"
-}
-# The close button: 72 points square, 12 in from the panel's upper right corner.
-closeX=$((w * 92 / 100 - 48 * w / 540))
-closeY=$((h * 30 / 100 + 48 * w / 540))
-
 # The skip path: the player closes the advertisement at once.
 open_chest $((w * 268 / 540)) $((h * 478 / 960)) 1
 grep -q '"ShowRewardedAd"' "$work/data/advertising.jsonl" || { echo "FAIL: the offer asked for no rewarded advertisement"; fail=1; }
 check "Reward_Show sent" "$(analytics Reward_Show) == 1"
-see_overlay "$work/rewarded.png"
+sleep 0.5
+see_overlay "$window" "$work/rewarded.png"
 # AD_OVERLAY_KEEP=DIR keeps the screenshot for a look.
 [ -z "${AD_OVERLAY_KEEP:-}" ] || cp "$work/rewarded.png" "$AD_OVERLAY_KEEP/ad_rewarded.png"
 click "$closeX" "$closeY"
@@ -99,7 +81,8 @@ if grep -q '^\[info\] Booster .* active' "$work/log"; then echo "FAIL: a skipped
 
 # Watched to its end, the second chest's advertisement activates its booster.
 open_chest $((w * 355 / 540)) $((h * 408 / 960)) 2
-see_overlay "$work/watched.png"
+sleep 0.5
+see_overlay "$window" "$work/watched.png"
 wait_for 'Overlay "Advertisement" ran its time' 600
 click "$closeX" "$closeY"
 wait_for 'Overlay "Advertisement" closed at its end' 50
