@@ -7,7 +7,8 @@
 //
 // Units are canvas units; the canvas's root maps them to screen pixels (origin at the bottom-left, y up).
 // Everything is computed from the current fields on demand, so rect() and position() are right before
-// any layout pass. Changing a field marks the layout around it for the next deferred rebuild.
+// any layout pass. Changing a field marks the layout around it for the next deferred rebuild and the
+// canvas above it for redrawing.
 #include "engine/Core/Component.h"
 #include "engine/Core/Transform.h"
 
@@ -81,6 +82,7 @@ public:
     void MarkLayoutDirty();
 
 protected:
+    void Awake() override;
     void OnEnable() override;
     void OnDisable() override;
 
@@ -89,6 +91,8 @@ private:
     friend class LayoutGroup;
     friend class Canvas;
     glm::vec2 ParentSize() const;
+    // A field changed: the layout around it and the canvas above it are out of date.
+    void Changed();
 
     glm::vec2 _anchorMin{0.5f};
     glm::vec2 _anchorMax{0.5f};
