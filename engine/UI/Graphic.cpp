@@ -58,7 +58,10 @@ void Graphic::SetAlpha(float a) {
 }
 
 const std::vector<UIQuad>& Graphic::Quads() {
-    const Rect r = rectTransform().rect();
+    return Quads(rectTransform().rect());
+}
+
+const std::vector<UIQuad>& Graphic::Quads(const Rect& r) {
     const float pixelScale = UISystem::CurrentPixelScale();
     if (_quadsValid && r == _quadsRect && pixelScale == _quadsPixelScale) return _quads;
     _quads.clear();

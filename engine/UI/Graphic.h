@@ -60,8 +60,10 @@ public:
     // Emits the quads in this object's space, each vertex colour multiplied by `tint` (the colour with
     // the canvas groups' alpha).
     virtual void Populate(QuadSink& sink, glm::vec4 tint) = 0;
-    // The quads Populate gives untinted, kept until they would differ.
+    // The quads Populate gives untinted, kept until they would differ; `rect` is this object's rectangle
+    // when the caller knows it already.
     const std::vector<UIQuad>& Quads();
+    const std::vector<UIQuad>& Quads(const Rect& rect);
     // Whether a point of this object's space, inside the rectangle, counts as a hit.
     virtual bool HitsLocalPoint(glm::vec2 local) const;
 

@@ -94,14 +94,20 @@ glm::vec2 RectTransform::ParentSize() const {
 }
 
 Rect RectTransform::rect() const {
-    const glm::vec2 size = ParentSize() * (_anchorMax - _anchorMin) + _sizeDelta;
+    return RectIn(ParentSize());
+}
+
+Rect RectTransform::RectIn(glm::vec2 parentSize) const {
+    const glm::vec2 size = parentSize * (_anchorMax - _anchorMin) + _sizeDelta;
     return {-_pivot.x * size.x, -_pivot.y * size.y, size.x, size.y};
 }
 
 glm::vec2 RectTransform::localPivotPosition() const {
     auto* parent = parentRect();
-    if (!parent) return _anchoredPosition;
-    const Rect pr = parent->rect();
+    return parent ? LocalPivotPositionIn(parent->rect()) : _anchoredPosition;
+}
+
+glm::vec2 RectTransform::LocalPivotPositionIn(const Rect& pr) const {
     const glm::vec2 anchorRef = pr.min() + pr.size() * (_anchorMin + (_anchorMax - _anchorMin) * _pivot);
     return anchorRef + _anchoredPosition;
 }

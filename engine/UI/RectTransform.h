@@ -65,6 +65,10 @@ public:
     glm::vec2 size() const { return rect().size(); }
     // The pivot's position within the parent's space (relative to the parent's pivot).
     glm::vec2 localPivotPosition() const;
+    // The same two from the parent's rectangle when it is known already (a walk from the root), instead
+    // of asking every rectangle above.
+    Rect RectIn(glm::vec2 parentSize) const;
+    glm::vec2 LocalPivotPositionIn(const Rect& parentRect) const;
     // This object's space to screen pixels.
     glm::mat4 LocalToWorld() const;
     // The pivot in screen pixels, and placing it there.

@@ -16,6 +16,7 @@
 
 #include <glm/gtc/matrix_transform.hpp>
 
+#include <algorithm>
 #include <memory>
 
 namespace Engine {
@@ -31,9 +32,6 @@ struct State {
     UISystem::Rebuilds rebuilds;
     std::unique_ptr<UIGl> gl;
 };
-
-struct Clip;
-std::vector<Clip>& Clips();
 
 State& S() {
     static State s;
@@ -53,7 +51,8 @@ UIVertex Lerp(const UIVertex& a, const UIVertex& b, float t) {
             a.color + (b.color - a.color) * t};
 }
 
-// At most 4 corners plus one per clipping edge: four edges per mask, masks nested a few deep.
+// At most 4 corners plus one per clipping edge: four edges per mask, masks nested up to nine deep (past
+// that, cut corners are dropped: a wrong shape, never an overrun).
 constexpr int MaxPolygon = 40;
 struct Polygon {
     UIVertex v[MaxPolygon];
@@ -151,19 +150,24 @@ public:
     void PopClip() { _clips.pop_back(); }
 
     void Quad(const AtlasPage& page, const UIVertex (&c)[4]) override {
-        Polygon poly;
-        poly.n = 4;
+        UIVertex placed[4];
         for (int i = 0; i < 4; ++i) {
-            poly.v[i] = c[i];
-            poly.v[i].position = Place(c[i].position);
-            poly.v[i].color.a *= alpha;
+            placed[i] = c[i];
+            placed[i].position = Place(c[i].position);
+            placed[i].color.a *= alpha;
         }
-        Polygon scratch;
+        if (_clips.empty()) {
+            Append(page, placed, 4);
+            return;
+        }
+        Polygon poly, scratch;
+        std::copy(placed, placed + 4, poly.v);
+        poly.n = 4;
         for (const auto& clip : _clips) {
             ClipTo(clip, poly, scratch);
             if (poly.n < 3) return;
         }
-        Append(page, poly);
+        Append(page, poly.v, poly.n);
     }
 
 private:
@@ -173,18 +177,18 @@ private:
         return ax * p.x + ay * p.y + t;
     }
 
-    void Append(const AtlasPage& page, const Polygon& poly) {
+    // A convex polygon as a fan of triangles: for a quad, the two it always had.
+    void Append(const AtlasPage& page, const UIVertex* v, int n) {
         auto& batches = _list.batches;
         if (batches.empty() || batches.back().page != &page)
             batches.push_back({&page, static_cast<std::uint32_t>(_list.indices.size()), 0});
         const auto base = static_cast<std::uint32_t>(_list.vertices.size());
-        _list.vertices.insert(_list.vertices.end(), poly.v, poly.v + poly.n);
-        // A fan: for a quad the two triangles it always had.
+        _list.vertices.insert(_list.vertices.end(), v, v + n);
         const auto first = _list.indices.size();
-        const auto triangles = static_cast<std::size_t>(poly.n - 2);
+        const auto triangles = static_cast<std::size_t>(n - 2);
         _list.indices.resize(first + triangles * 3);
         std::uint32_t* idx = _list.indices.data() + first;
-        for (std::uint32_t i = 1; i + 1 < static_cast<std::uint32_t>(poly.n); ++i) {
+        for (std::uint32_t i = 1; i + 1 < static_cast<std::uint32_t>(n); ++i) {
             *idx++ = base;
             *idx++ = base + i;
             *idx++ = base + i + 1;
@@ -196,18 +200,23 @@ private:
     std::vector<Clip>& _clips;
 };
 
-void Visit(SceneObject& o, const glm::mat4& parentMatrix, float alpha, ListSink& sink, bool isRoot) {
+// Rectangles are worked out top-down from the parent's (`parentRect` null at the canvas's root).
+void Visit(SceneObject& o, const glm::mat4& parentMatrix, const Rect* parentRect, float alpha,
+           ListSink& sink) {
     if (!o.activeSelf() || o.IsDestroyPending()) return;
-    auto* rect = o.GetComponent<RectTransform>();
-    if (!rect) return;
+    auto* rectTransform = o.GetComponent<RectTransform>();
+    if (!rectTransform) return;
     o.ForEachComponent<CanvasGroup>([&alpha](CanvasGroup& g) {
         if (g.enabled()) alpha *= g.alpha();
     });
     glm::mat4 m;
-    if (isRoot) {
+    Rect rect;
+    if (!parentRect) {
         m = parentMatrix;
+        rect = rectTransform->rect();
     } else {
-        m = glm::translate(parentMatrix, glm::vec3(rect->localPivotPosition(), 0.0f));
+        rect = rectTransform->RectIn(parentRect->size());
+        m = glm::translate(parentMatrix, glm::vec3(rectTransform->LocalPivotPositionIn(*parentRect), 0.0f));
         m *= glm::mat4_cast(o.transform().localRotation());
         m = glm::scale(m, o.transform().localScale());
     }
@@ -215,16 +224,16 @@ void Visit(SceneObject& o, const glm::mat4& parentMatrix, float alpha, ListSink&
     auto* mask = o.GetComponent<Mask>();
     Graphic* maskGraphic = (mask && mask->enabled()) ? mask->graphic() : nullptr;
     if (maskGraphic && !maskGraphic->enabled()) maskGraphic = nullptr;
-    if (maskGraphic) sink.PushClip(maskGraphic->Quads());
+    if (maskGraphic) sink.PushClip(maskGraphic->Quads(rect));
     if (alpha > 0.0f) {
         o.ForEachComponent<Graphic>([&](Graphic& g) {
             if (!g.enabled()) return;
             if (&g == maskGraphic && !mask->showMaskGraphic()) return;
             sink.matrix = m;
             sink.alpha = alpha;
-            sink.Emit(g.Quads());
+            sink.Emit(g.Quads(rect));
         });
-        for (std::size_t i = 0; i < o.childCount(); ++i) Visit(o.child(i), m, alpha, sink, false);
+        for (std::size_t i = 0; i < o.childCount(); ++i) Visit(o.child(i), m, &rect, alpha, sink);
     }
     if (maskGraphic) sink.PopClip();
 }
@@ -278,13 +287,13 @@ void UISystem::PreUpdate() {
 
 void UISystem::BuildCanvas(Canvas& canvas) {
     auto& s = S();
-    canvas._dirty = false;  // before: a change made while building shows next frame
+    canvas._dirty = false;  // cleared first: a change made while building is drawn next frame
     canvas._drawn.Clear();
     ListSink sink(canvas._drawn, Clips());
     const float scale = canvas.scaleFactor();
     s.pixelScale = scale;
     const glm::mat4 root = glm::scale(glm::mat4(1.0f), glm::vec3(scale, scale, 1.0f));
-    Visit(canvas.sceneObject(), root, 1.0f, sink, true);
+    Visit(canvas.sceneObject(), root, nullptr, 1.0f, sink);
     s.pixelScale = 1.0f;
     ++s.rebuilds.canvases;
 }
