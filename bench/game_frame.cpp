@@ -1,7 +1,8 @@
-// CPU time of one headless frame of the game's own scene (null renderer, 540 x 960), idle (a fresh
-// game, no input) and maxed (every instrument and perk at its top level, 100 layers dug out, the
-// instruments at work), with the frame's draw calls as counters: 3D calls against the distinct
-// (mesh, sub-mesh, material) pairs they draw, the instances they draw, and the UI's calls.
+// CPU time of one headless frame of the game's own scene (null renderer, 540 x 960): idle (a fresh game,
+// no input), idle with gold to spend (the upgrade buttons shimmer) and maxed (every instrument and perk
+// at its top level, 100 layers dug out, the instruments at work), with the frame's draw calls as
+// counters: 3D calls against the distinct (mesh, sub-mesh, material) pairs they draw, the instances
+// they draw, and the UI's calls.
 //   bench_game_frame --write-maxed-save DIR   writes the maxed save for a windowed run instead
 #include "engine/Render/Graphics.h"
 #include "engine/UI/UISystem.h"
@@ -59,6 +60,18 @@ void BM_GameFrameIdle(benchmark::State& state) {
     CountDraws(state);
 }
 BENCHMARK(BM_GameFrameIdle)->Unit(benchmark::kMicrosecond);
+
+// A fresh game with gold to spend: the upgrade buttons can be pressed, so their shimmer sweeps (the UI
+// draw calls a mask would cost show here).
+void BM_GameFrameIdleShimmering(benchmark::State& state) {
+    Testing::TestWorld world;
+    auto& level = Testing::StartGame(world);
+    level.PlayerService()->AddGold(1'000'000);
+    world.Step(120);
+    StepFrames(state, world);
+    CountDraws(state);
+}
+BENCHMARK(BM_GameFrameIdleShimmering)->Unit(benchmark::kMicrosecond);
 
 void BM_GameFrameMaxed(benchmark::State& state) {
     Testing::TempFolder save;

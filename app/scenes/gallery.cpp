@@ -36,8 +36,8 @@ RectTransform& Node(SceneObject& parent, const std::string& name, glm::vec2 anch
 Image* Picture(RectTransform& r, const std::string& sprite, bool sliced = false) {
     auto* image = r.sceneObject().AddComponent<Image>();
     image->SetSprite(Sprite::Load(sprite));
-    image->type = sliced ? Image::Type::Sliced : Image::Type::Simple;
-    image->preserveAspect = !sliced;
+    image->SetType(sliced ? Image::Type::Sliced : Image::Type::Simple);
+    image->SetPreserveAspect(!sliced);
     return image;
 }
 
@@ -52,9 +52,9 @@ Text* Label(SceneObject& parent, const std::string& text, float size, glm::vec4 
     t->SetAlignment(align);
     t->SetBold(bold);
     t->raycastTarget = false;
-    t->outlineWidth = outline;
-    t->outlineColor = outlineColor;
-    if (outline > 0.0f) t->shadowOffset = {0.0f, -outline * 1.5f};
+    t->SetOutlineWidth(outline);
+    t->SetOutlineColor(outlineColor);
+    if (outline > 0.0f) t->SetShadowOffset({0.0f, -outline * 1.5f});
     return t;
 }
 
@@ -93,10 +93,10 @@ Button& GameButton(SceneObject& parent, const std::string& name, const std::stri
     t->SetBold(true);
     t->SetWrap(false);
     t->SetAlignment(TextAnchor::MiddleCenter);
-    t->outlineWidth = 3.0f;
-    t->outlineColor = outline;
-    t->shadowOffset = {0.0f, -4.0f};
-    t->shadowColor = {outline.r, outline.g, outline.b, 0.8f};
+    t->SetOutlineWidth(3.0f);
+    t->SetOutlineColor(outline);
+    t->SetShadowOffset({0.0f, -4.0f});
+    t->SetShadowColor({outline.r, outline.g, outline.b, 0.8f});
     t->raycastTarget = false;
     caption_.sceneObject().AddComponent<ContentSizeFitter>()->horizontalFit =
         ContentSizeFitter::FitMode::PreferredSize;
@@ -107,12 +107,12 @@ Button& GameButton(SceneObject& parent, const std::string& name, const std::stri
         mask.sceneObject().AddComponent<LayoutElement>()->SetIgnoreLayout(true);
         auto* shape = Picture(mask, "UI/Buttons/ButtonMask", true);
         shape->raycastTarget = false;
-        mask.sceneObject().AddComponent<Mask>()->showMaskGraphic = false;
+        mask.sceneObject().AddComponent<Mask>()->SetShowMaskGraphic(false);
         auto& stripe =
             Node(mask.sceneObject(), "Shimmer", {0.5f, 0}, {0.5f, 1}, {0.5f, 0.5f}, {-200, 0}, {90, 0});
         Picture(stripe, "UI/Effects/Shimmer", true)->raycastTarget = false;
-        stripe.sceneObject().GetComponent<Image>()->type = Image::Type::Simple;
-        stripe.sceneObject().GetComponent<Image>()->preserveAspect = false;
+        stripe.sceneObject().GetComponent<Image>()->SetType(Image::Type::Simple);
+        stripe.sceneObject().GetComponent<Image>()->SetPreserveAspect(false);
         Tweens::NewSequence()
             .Append(Tweens::AnchorPosX(stripe, 200.0f, 1.2f).SetEase(Ease::Linear))
             .AppendInterval(1.6f)
@@ -177,7 +177,7 @@ ENGINE_SCENE(gallery, "gallery") {
 
     auto& backdrop = CreateUIObject("Backdrop", root);
     backdrop.Stretch();
-    Picture(backdrop, "UI/Panels/Backdrop", false)->preserveAspect = false;
+    Picture(backdrop, "UI/Panels/Backdrop", false)->SetPreserveAspect(false);
 
     // Heads-up bar: counters and the settings button with its badge.
     auto& hud = Node(root, "Hud", {0, 1}, {1, 1}, {0.5f, 1}, {0, -16}, {-32, 130});
@@ -267,7 +267,7 @@ ENGINE_SCENE(gallery, "gallery") {
     auto& viewport =
         Node(listFrame.sceneObject(), "Viewport", {0, 0}, {1, 1}, {0.5f, 0.5f}, {0, -36}, {-44, -116});
     Picture(viewport, "UI/Buttons/ButtonMask", true)->SetColor({1, 1, 1, 1});
-    viewport.sceneObject().AddComponent<Mask>()->showMaskGraphic = false;
+    viewport.sceneObject().AddComponent<Mask>()->SetShowMaskGraphic(false);
     auto* scroll = viewport.sceneObject().AddComponent<ScrollRect>();
     auto& content = Node(viewport.sceneObject(), "Content", {0, 1}, {1, 1}, {0.5f, 1}, {0, 0}, {0, 0});
     auto* list = content.sceneObject().AddComponent<VerticalLayoutGroup>();

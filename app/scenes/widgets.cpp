@@ -93,9 +93,9 @@ void SwitchRow(SceneObject& panel, const std::string& term, bool on, float y) {
     text->SetBold(true);
     text->SetAlignment(TextAnchor::MiddleLeft);
     text->SetColor({1.0f, 0.97f, 0.9f, 1.0f});
-    text->outlineWidth = 3.0f;
-    text->outlineColor = {0.06f, 0.1f, 0.2f, 1.0f};
-    text->shadowOffset = {0.0f, -4.0f};
+    text->SetOutlineWidth(3.0f);
+    text->SetOutlineColor({0.06f, 0.1f, 0.2f, 1.0f});
+    text->SetShadowOffset({0.0f, -4.0f});
     text->raycastTarget = false;
     name.sceneObject().AddComponent<LocalizedText>()->SetTerm(term);
     auto& knob = Delvik::Scene::BuildSwitch(row.sceneObject(), "Switch", on);
@@ -132,7 +132,7 @@ ENGINE_SCENE(widgets, "widgets") {
     auto& settings = Node(hud.sceneObject(), "Settings", {0.5f, 0}, {0.5f, 0}, {0, 90}, {820, 330});
     auto* panel = settings.sceneObject().AddComponent<Image>();
     panel->SetSprite(Sprite::Load("UI/Panels/PanelDark"));
-    panel->type = Image::Type::Sliced;
+    panel->SetType(Image::Type::Sliced);
     SwitchRow(settings.sceneObject(), "key_widgets_sound", true, -50);
     SwitchRow(settings.sceneObject(), "key_widgets_music", false, -180);
 

@@ -31,12 +31,14 @@ std::vector<std::unique_ptr<SceneObject>>& Scene::SiblingsOf(SceneObject& o) {
 void Scene::Destroy(SceneObject& object) {
     if (object._destroyPending) return;
     object._destroyPending = true;
+    object.transform().NotifyChanged();  // gone from view now, not at the end of the frame
     _pendingObjects.emplace_back(&object);
 }
 
 void Scene::Destroy(Component& component) {
     if (component._destroyPending) return;
     component._destroyPending = true;
+    component.sceneObject().transform().NotifyChanged();
     _pendingComponents.emplace_back(&component);
 }
 

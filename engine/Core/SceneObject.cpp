@@ -141,6 +141,7 @@ void SceneObject::SetParent(SceneObject* parent, bool worldPositionStays) {
     const bool wasActive = activeInHierarchy();
     const glm::vec3 worldPos = _transform.position();
     const glm::quat worldRot = _transform.rotation();
+    _transform.NotifyChanged();  // where it was, and below where it goes
     auto self = DetachFromParent();
     _parent = parent;
     _scene.SiblingsOf(*this).push_back(std::move(self));
@@ -148,6 +149,7 @@ void SceneObject::SetParent(SceneObject* parent, bool worldPositionStays) {
         _transform.SetPosition(worldPos);
         _transform.SetRotation(worldRot);
     }
+    _transform.NotifyChanged();
     const bool nowActive = activeInHierarchy();
     if (nowActive && !wasActive)
         ActivateTree();
@@ -171,6 +173,7 @@ void SceneObject::SetSiblingIndex(int index) {
     _parent = parent;
     index = std::clamp(index, 0, static_cast<int>(siblings.size()));
     siblings.insert(siblings.begin() + index, std::move(self));
+    _transform.NotifyChanged();
 }
 
 SceneObject* SceneObject::FindChild(std::string_view path) const {

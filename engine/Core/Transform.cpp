@@ -13,6 +13,7 @@ Transform* Transform::parent() const {
 
 void Transform::SetLocalEulerAngles(const glm::vec3& degrees) {
     _localRotation = glm::quat(glm::radians(degrees));
+    NotifyChanged();
 }
 
 glm::mat4 Transform::LocalMatrix() const {
@@ -44,11 +45,13 @@ glm::vec3 Transform::lossyScale() const {
 void Transform::SetPosition(const glm::vec3& world) {
     const auto* p = parent();
     _localPosition = p ? p->InverseTransformPoint(world) : world;
+    NotifyChanged();
 }
 
 void Transform::SetRotation(const glm::quat& world) {
     const auto* p = parent();
     _localRotation = p ? glm::inverse(p->rotation()) * world : world;
+    NotifyChanged();
 }
 
 glm::vec3 Transform::TransformPoint(const glm::vec3& local) const {

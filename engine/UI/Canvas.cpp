@@ -27,12 +27,14 @@ void Canvas::Awake() {
     rect->_anchoredPosition = glm::vec2(0.0f);
     sceneObject().SetLayer(Scene::UILayer);
     _order = ++nextOrder;
+    MarkDirty();
     Refresh();
 }
 
 void Canvas::OnEnable() {
     UISystem::EnsureHooked();
     Live().emplace_back(this);
+    MarkDirty();
     Refresh();
 }
 
@@ -57,10 +59,13 @@ glm::vec2 Canvas::size() const {
 void Canvas::Refresh() {
     auto* rect = sceneObject().GetComponent<RectTransform>();
     if (!rect) return;
-    const glm::vec2 s = size();
-    if (s == _lastSize) return;
+    const float scale = scaleFactor();
+    const glm::vec2 s = ScreenSize() / scale;
+    if (s == _lastSize && scale == _lastScale) return;
     _lastSize = s;
+    _lastScale = scale;
     rect->_sizeDelta = s;
+    MarkDirty();
     // Everything under the canvas may depend on its size.
     LayoutRebuilder::MarkSubtreeForRebuild(*rect);
 }
@@ -124,7 +129,16 @@ float CanvasScaler::ComputeScaleFactor(glm::vec2 screen, float dpi) const {
 }
 
 void CanvasGroup::SetAlpha(float a) {
-    _alpha = std::clamp(a, 0.0f, 1.0f);
+    a = std::clamp(a, 0.0f, 1.0f);
+    if (a == _alpha) return;
+    _alpha = a;
+    UISystem::MarkDirty(sceneObject());
+}
+void CanvasGroup::OnEnable() {
+    UISystem::MarkDirty(sceneObject());
+}
+void CanvasGroup::OnDisable() {
+    UISystem::MarkDirty(sceneObject());
 }
 
 float CanvasGroup::AlphaFor(const SceneObject& object) {

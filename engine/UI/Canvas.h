@@ -13,6 +13,7 @@
 // (buttons report no clicks) or transparent to the pointer (blocksRaycasts false). Nested groups combine.
 #include "engine/Core/Component.h"
 #include "engine/UI/RectTransform.h"
+#include "engine/UI/UISystem.h"
 
 #include <glm/glm.hpp>
 
@@ -39,14 +40,23 @@ public:
     // frame, and it is cheap to call again.
     void Refresh();
 
+    // What the canvas drew is out of date: the UI system builds it again before the next draw. Every
+    // change below the canvas calls it (UISystem::MarkDirty).
+    void MarkDirty() { _dirty = true; }
+    bool dirty() const { return _dirty; }
+
 protected:
     void Awake() override;
     void OnEnable() override;
     void OnDisable() override;
 
 private:
+    friend class UISystem;
     std::uint64_t _order = 0;
     glm::vec2 _lastSize{-1.0f};
+    float _lastScale = -1.0f;
+    bool _dirty = true;
+    UISystem::DrawList _drawn;  // kept while nothing below changes
 };
 
 class CanvasScaler : public Component {
@@ -76,6 +86,10 @@ public:
     static float AlphaFor(const SceneObject& object);
     static bool InteractableFor(const SceneObject& object);
     static bool BlocksRaycastsFor(const SceneObject& object);
+
+protected:
+    void OnEnable() override;
+    void OnDisable() override;
 
 private:
     float _alpha = 1.0f;

@@ -2,6 +2,7 @@
 
 #include "engine/Core/Log.h"
 #include "engine/Core/Scene.h"
+#include "engine/Core/SceneObject.h"
 #include "engine/UI/Graphic.h"
 
 #include <cmath>
@@ -21,16 +22,22 @@ std::vector<Queued>& Queue() {
     return q;
 }
 
-// The scene's clients, searched again only when its components change.
-struct Clients {
-    const Scene* scene = nullptr;
-    std::uint64_t revision = 0;
-    std::vector<std::pair<Handle<Component>, ImmediateGuiClient*>> list;
+// Every live client. The component behind one is found on its first OnGUI (it is not yet built when the
+// client registers); an entry is emptied when its client goes, and the list compacted outside a run.
+struct Registered {
+    ImmediateGuiClient* client = nullptr;
+    Component* component = nullptr;
+    bool resolved = false;
+};
+struct Registry {
+    std::vector<Registered> list;
+    bool running = false;
+    bool holes = false;
 };
 
-Clients& Known() {
-    static Clients clients;
-    return clients;
+Registry& Clients() {
+    static Registry registry;
+    return registry;
 }
 
 }  // namespace
@@ -39,27 +46,48 @@ void ImmediateGui::Label(const Rect& topLeftRect, std::string text, const GuiSty
     Queue().push_back({topLeftRect, std::move(text), style});
 }
 
+ImmediateGuiClient::ImmediateGuiClient() {
+    Clients().list.push_back({this});
+}
+ImmediateGuiClient::ImmediateGuiClient(const ImmediateGuiClient&) : ImmediateGuiClient() {}
+
+ImmediateGuiClient::~ImmediateGuiClient() {
+    auto& r = Clients();
+    for (auto& e : r.list) {
+        if (e.client == this) e = {};
+    }
+    if (r.running)
+        r.holes = true;
+    else
+        std::erase_if(r.list, [](const Registered& e) { return !e.client; });
+}
+
 void ImmediateGui::RunClients() {
     Queue().clear();
     auto* scene = Scene::Active();
     if (!scene) return;
-    auto& known = Known();
-    if (known.scene != scene || known.revision != scene->componentRevision()) {
-        known.scene = scene;
-        known.revision = scene->componentRevision();
-        known.list.clear();
-        for (auto* client : scene->FindObjectsOfType<ImmediateGuiClient>(true)) {
-            if (auto* c = dynamic_cast<Component*>(client)) known.list.emplace_back(c, client);
+    auto& r = Clients();
+    r.running = true;
+    // By index: an OnGUI may make or destroy clients.
+    for (std::size_t i = 0; i < r.list.size(); ++i) {
+        auto& e = r.list[i];
+        if (!e.client) continue;
+        if (!e.resolved) {
+            e.component = dynamic_cast<Component*>(e.client);
+            e.resolved = true;
         }
-    }
-    for (const auto& [handle, client] : known.list) {
-        auto* c = handle.Get();
-        if (!c || !c->isActiveAndEnabled()) continue;
+        Component* c = e.component;
+        if (!c || !c->isActiveAndEnabled() || &c->sceneObject().scene() != scene) continue;
         try {
-            client->OnGUI();
+            r.list[i].client->OnGUI();
         } catch (...) {
             Log::Unhandled("OnGUI", std::current_exception());
         }
+    }
+    r.running = false;
+    if (r.holes) {
+        std::erase_if(r.list, [](const Registered& e) { return !e.client; });
+        r.holes = false;
     }
 }
 

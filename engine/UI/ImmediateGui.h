@@ -1,8 +1,8 @@
 #pragma once
 // Immediate-mode labels drawn over every canvas. Components implementing ImmediateGuiClient get OnGUI
-// once per drawn frame while active and enabled; inside it, ImmediateGui::Label queues a text in a
-// rectangle given in screen pixels from the top-left corner, with a style (size in pixels, alignment,
-// colour). Labels are drawn last, at one pixel per unit.
+// once per drawn frame while active and enabled in the active scene, in the order they were made; inside it,
+// ImmediateGui::Label queues a text in a rectangle given in screen pixels from the top-left corner, with a
+// style (size in pixels, alignment, colour). Labels are drawn last, at one pixel per unit.
 #include "engine/Core/Component.h"
 #include "engine/UI/RectTransform.h"
 #include "engine/UI/TextLayout.h"
@@ -21,9 +21,13 @@ struct GuiStyle {
     bool wordWrap = false;
 };
 
+// A client registers itself for its whole life; only components get OnGUI.
 class ImmediateGuiClient {
 public:
-    virtual ~ImmediateGuiClient() = default;
+    ImmediateGuiClient();
+    ImmediateGuiClient(const ImmediateGuiClient&);
+    ImmediateGuiClient& operator=(const ImmediateGuiClient&) { return *this; }
+    virtual ~ImmediateGuiClient();
     virtual void OnGUI() = 0;
 };
 

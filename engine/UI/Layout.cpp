@@ -1,6 +1,7 @@
 #include "engine/UI/Layout.h"
 
 #include "engine/Core/SceneObject.h"
+#include "engine/UI/UISystem.h"
 
 #include <algorithm>
 
@@ -207,13 +208,19 @@ float LayoutGroup::GetStartOffset(int axis, float requiredSpaceWithoutPadding) c
 }
 
 void LayoutGroup::SetChildAlongAxis(RectTransform& child, int axis, float pos, float size) {
-    child._anchorMin = child._anchorMax = glm::vec2(0.0f, 1.0f);
+    const glm::vec2 anchor(0.0f, 1.0f);
     glm::vec2 sd = child._sizeDelta;
     sd[axis] = size;
-    child._sizeDelta = sd;
     glm::vec2 ap = child._anchoredPosition;
     ap[axis] = axis == 0 ? pos + size * child._pivot[axis] : -pos - size * (1.0f - child._pivot[axis]);
+    // A layout pass mostly puts children where they were: only a move redraws.
+    if (child._anchorMin == anchor && child._anchorMax == anchor && child._sizeDelta == sd &&
+        child._anchoredPosition == ap)
+        return;
+    child._anchorMin = child._anchorMax = anchor;
+    child._sizeDelta = sd;
     child._anchoredPosition = ap;
+    UISystem::MarkDirty(child.sceneObject());
 }
 
 void LayoutGroup::SetChildAlongAxis(RectTransform& child, int axis, float pos) {

@@ -4,6 +4,7 @@
 #include "engine/Core/SceneObject.h"
 #include "engine/UI/Canvas.h"
 #include "engine/UI/Layout.h"
+#include "engine/UI/UISystem.h"
 
 #include <glm/gtc/matrix_transform.hpp>
 
@@ -12,31 +13,33 @@ namespace Engine {
 void RectTransform::SetAnchorMin(glm::vec2 v) {
     if (_anchorMin == v) return;
     _anchorMin = v;
-    MarkLayoutDirty();
+    Changed();
 }
 void RectTransform::SetAnchorMax(glm::vec2 v) {
     if (_anchorMax == v) return;
     _anchorMax = v;
-    MarkLayoutDirty();
+    Changed();
 }
 void RectTransform::SetAnchors(glm::vec2 min, glm::vec2 max) {
     if (_anchorMin == min && _anchorMax == max) return;
     _anchorMin = min;
     _anchorMax = max;
-    MarkLayoutDirty();
+    Changed();
 }
 void RectTransform::SetPivot(glm::vec2 v) {
     if (_pivot == v) return;
     _pivot = v;
-    MarkLayoutDirty();
+    Changed();
 }
 void RectTransform::SetAnchoredPosition(glm::vec2 v) {
+    if (_anchoredPosition == v) return;
     _anchoredPosition = v;
+    UISystem::MarkDirty(sceneObject());
 }
 void RectTransform::SetSizeDelta(glm::vec2 v) {
     if (_sizeDelta == v) return;
     _sizeDelta = v;
-    MarkLayoutDirty();
+    Changed();
 }
 
 glm::vec2 RectTransform::offsetMin() const {
@@ -50,13 +53,13 @@ void RectTransform::SetOffsetMin(glm::vec2 v) {
     const glm::vec2 offset = v - offsetMin();
     _sizeDelta -= offset;
     _anchoredPosition += offset * (glm::vec2(1.0f) - _pivot);
-    MarkLayoutDirty();
+    Changed();
 }
 void RectTransform::SetOffsetMax(glm::vec2 v) {
     const glm::vec2 offset = v - offsetMax();
     _sizeDelta += offset;
     _anchoredPosition += offset * _pivot;
-    MarkLayoutDirty();
+    Changed();
 }
 
 void RectTransform::SetSizeWithCurrentAnchors(Axis axis, float size) {
@@ -69,7 +72,7 @@ void RectTransform::SetSizeWithCurrentAnchors(Axis axis, float size) {
 
 void RectTransform::Stretch(float inset) {
     SetAnchors({0.0f, 0.0f}, {1.0f, 1.0f});
-    _anchoredPosition = glm::vec2(0.0f);
+    SetAnchoredPosition(glm::vec2(0.0f));
     SetSizeDelta(glm::vec2(-2.0f * inset));
 }
 
@@ -91,14 +94,20 @@ glm::vec2 RectTransform::ParentSize() const {
 }
 
 Rect RectTransform::rect() const {
-    const glm::vec2 size = ParentSize() * (_anchorMax - _anchorMin) + _sizeDelta;
+    return RectIn(ParentSize());
+}
+
+Rect RectTransform::RectIn(glm::vec2 parentSize) const {
+    const glm::vec2 size = parentSize * (_anchorMax - _anchorMin) + _sizeDelta;
     return {-_pivot.x * size.x, -_pivot.y * size.y, size.x, size.y};
 }
 
 glm::vec2 RectTransform::localPivotPosition() const {
     auto* parent = parentRect();
-    if (!parent) return _anchoredPosition;
-    const Rect pr = parent->rect();
+    return parent ? LocalPivotPositionIn(parent->rect()) : _anchoredPosition;
+}
+
+glm::vec2 RectTransform::LocalPivotPositionIn(const Rect& pr) const {
     const glm::vec2 anchorRef = pr.min() + pr.size() * (_anchorMin + (_anchorMax - _anchorMin) * _pivot);
     return anchorRef + _anchoredPosition;
 }
@@ -124,13 +133,13 @@ glm::vec2 RectTransform::position() const {
 void RectTransform::SetPosition(glm::vec2 screen) {
     auto* parent = parentRect();
     if (!parent) {
-        _anchoredPosition = screen;
+        SetAnchoredPosition(screen);
         return;
     }
     glm::vec2 local;
     if (!parent->ScreenToLocal(screen, local)) return;
     // local = anchorRef + anchoredPosition
-    _anchoredPosition += local - localPivotPosition();
+    SetAnchoredPosition(_anchoredPosition + local - localPivotPosition());
 }
 
 void RectTransform::GetWorldCorners(glm::vec2 corners[4]) const {
@@ -158,11 +167,22 @@ void RectTransform::MarkLayoutDirty() {
     LayoutRebuilder::MarkLayoutForRebuild(*this);
 }
 
+void RectTransform::Changed() {
+    MarkLayoutDirty();
+    UISystem::MarkDirty(sceneObject());
+}
+
+void RectTransform::Awake() {
+    // Scale and rotation come from the Transform: their changes must reach the canvas too.
+    transform().SetWatched(true);
+}
 void RectTransform::OnEnable() {
     LayoutRebuilder::MarkLayoutForRebuild(*this);
+    UISystem::MarkDirty(sceneObject());
 }
 void RectTransform::OnDisable() {
     if (auto* parent = parentRect()) LayoutRebuilder::MarkLayoutForRebuild(*parent);
+    UISystem::MarkDirty(sceneObject());
 }
 
 RectTransform& CreateUIObject(std::string name, SceneObject& parent) {

@@ -7,7 +7,8 @@
 //
 // Units are canvas units; the canvas's root maps them to screen pixels (origin at the bottom-left, y up).
 // Everything is computed from the current fields on demand, so rect() and position() are right before
-// any layout pass. Changing a field marks the layout around it for the next deferred rebuild.
+// any layout pass. Changing a field marks the layout around it for the next deferred rebuild and the
+// canvas above it for redrawing.
 #include "engine/Core/Component.h"
 #include "engine/Core/Transform.h"
 
@@ -64,6 +65,10 @@ public:
     glm::vec2 size() const { return rect().size(); }
     // The pivot's position within the parent's space (relative to the parent's pivot).
     glm::vec2 localPivotPosition() const;
+    // The same two from the parent's rectangle when it is known already (a walk from the root), instead
+    // of asking every rectangle above.
+    Rect RectIn(glm::vec2 parentSize) const;
+    glm::vec2 LocalPivotPositionIn(const Rect& parentRect) const;
     // This object's space to screen pixels.
     glm::mat4 LocalToWorld() const;
     // The pivot in screen pixels, and placing it there.
@@ -81,6 +86,7 @@ public:
     void MarkLayoutDirty();
 
 protected:
+    void Awake() override;
     void OnEnable() override;
     void OnDisable() override;
 
@@ -89,6 +95,8 @@ private:
     friend class LayoutGroup;
     friend class Canvas;
     glm::vec2 ParentSize() const;
+    // A field changed: the layout around it and the canvas above it are out of date.
+    void Changed();
 
     glm::vec2 _anchorMin{0.5f};
     glm::vec2 _anchorMax{0.5f};

@@ -19,6 +19,7 @@ void Text::Changed() {
     _preferredValid = false;
     _preferredHeightFor = -1.0f;
     MarkLayoutDirty();
+    MarkGeometryDirty();
 }
 
 void Text::SetText(std::string text) {
@@ -35,6 +36,7 @@ void Text::SetAlignment(TextAnchor a) {
     if (a == _style.alignment) return;
     _style.alignment = a;
     _layoutValid = false;
+    MarkGeometryDirty();
 }
 void Text::SetWrap(bool wrap) {
     if (wrap == _style.wrap) return;
@@ -68,6 +70,28 @@ void Text::SetBestFit(float minSize) {
     _style.bestFit = on;
     _style.minFontSize = on ? minSize : 0.0f;
     _layoutValid = false;
+    MarkGeometryDirty();
+}
+
+void Text::SetOutlineColor(glm::vec4 c) {
+    if (c == _outlineColor) return;
+    _outlineColor = c;
+    MarkGeometryDirty();
+}
+void Text::SetOutlineWidth(float w) {
+    if (w == _outlineWidth) return;
+    _outlineWidth = w;
+    MarkGeometryDirty();
+}
+void Text::SetShadowColor(glm::vec4 c) {
+    if (c == _shadowColor) return;
+    _shadowColor = c;
+    MarkGeometryDirty();
+}
+void Text::SetShadowOffset(glm::vec2 offset) {
+    if (offset == _shadowOffset) return;
+    _shadowOffset = offset;
+    MarkGeometryDirty();
 }
 
 TextStyle Text::StyleNow() const {
@@ -133,9 +157,9 @@ void Text::Populate(QuadSink& sink, glm::vec4 tint) {
             EmitQuad(sink, *image.page, p0, p1, {image.uv.x, image.uv.y}, {image.uv.z, image.uv.w}, c);
         }
     };
-    if (shadowOffset != glm::vec2(0.0f)) emit(shadowOffset, shadowColor, false);
-    if (outlineWidth > 0.0f) {
-        const float w = outlineWidth;
+    if (_shadowOffset != glm::vec2(0.0f)) emit(_shadowOffset, _shadowColor, false);
+    if (_outlineWidth > 0.0f) {
+        const float w = _outlineWidth;
         const glm::vec2 offsets[8] = {{-w, 0},
                                       {w, 0},
                                       {0, -w},
@@ -144,7 +168,7 @@ void Text::Populate(QuadSink& sink, glm::vec4 tint) {
                                       {w * 0.7f, -w * 0.7f},
                                       {-w * 0.7f, w * 0.7f},
                                       {w * 0.7f, w * 0.7f}};
-        for (const auto& o : offsets) emit(o, outlineColor, false);
+        for (const auto& o : offsets) emit(o, _outlineColor, false);
     }
     emit(glm::vec2(0.0f), glm::vec4(1.0f), true);
 }

@@ -37,10 +37,14 @@ public:
     void SetBestFit(float minSize);
 
     // Outline of `outlineWidth` canvas units (0: none) and a shadow offset (zero: none).
-    glm::vec4 outlineColor{0.0f, 0.0f, 0.0f, 1.0f};
-    float outlineWidth = 0.0f;
-    glm::vec4 shadowColor{0.0f, 0.0f, 0.0f, 0.5f};
-    glm::vec2 shadowOffset{0.0f};
+    glm::vec4 outlineColor() const { return _outlineColor; }
+    void SetOutlineColor(glm::vec4 c);
+    float outlineWidth() const { return _outlineWidth; }
+    void SetOutlineWidth(float w);
+    glm::vec4 shadowColor() const { return _shadowColor; }
+    void SetShadowColor(glm::vec4 c);
+    glm::vec2 shadowOffset() const { return _shadowOffset; }
+    void SetShadowOffset(glm::vec2 offset);
 
     // The text as laid out in the current rectangle.
     const TextLayoutResult& layout();
@@ -67,6 +71,10 @@ private:
 
     std::string _text;
     TextStyle _style;
+    glm::vec4 _outlineColor{0.0f, 0.0f, 0.0f, 1.0f};
+    float _outlineWidth = 0.0f;
+    glm::vec4 _shadowColor{0.0f, 0.0f, 0.0f, 0.5f};
+    glm::vec2 _shadowOffset{0.0f};
     TextLayoutResult _layout;
     Rect _layoutRect{};
     bool _layoutValid = false;

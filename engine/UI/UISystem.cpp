@@ -16,6 +16,7 @@
 
 #include <glm/gtc/matrix_transform.hpp>
 
+#include <algorithm>
 #include <memory>
 
 namespace Engine {
@@ -24,7 +25,11 @@ namespace {
 struct State {
     RenderPipeline::PassHandle pass;
     UISystem::DrawList list;
+    std::vector<std::uint64_t> listCanvases;  // the canvases `list` was put together from, in order
+    bool listHasLabels = false;
+    std::vector<Canvas*> frameCanvases;  // this build's canvases; cleared before it returns
     float pixelScale = 1.0f;
+    UISystem::Rebuilds rebuilds;
     std::unique_ptr<UIGl> gl;
 };
 
@@ -33,98 +38,210 @@ State& S() {
     return s;
 }
 
+// The screen region a mask lets through: a convex quad (the bounds of the mask's graphic, placed), and
+// the same as a box when nothing turns it.
+struct Clip {
+    glm::vec2 corners[4];
+    bool axisAligned = true;
+    glm::vec2 min{0.0f}, max{0.0f};
+};
+
+UIVertex Lerp(const UIVertex& a, const UIVertex& b, float t) {
+    return {a.position + (b.position - a.position) * t, a.uv + (b.uv - a.uv) * t,
+            a.color + (b.color - a.color) * t};
+}
+
+// At most 4 corners plus one per clipping edge: four edges per mask, masks nested up to nine deep (past
+// that, cut corners are dropped: a wrong shape, never an overrun).
+constexpr int MaxPolygon = 40;
+struct Polygon {
+    UIVertex v[MaxPolygon];
+    int n = 0;
+};
+
+// Keeps the part of `in` on the inside of one edge (Sutherland-Hodgman). `distance` is positive inside;
+// `snap` puts a cut vertex exactly on an axis-aligned edge, so that the cut meets the mask's own edge
+// pixel for pixel.
+template <typename Distance, typename Snap>
+void ClipEdge(const Polygon& in, Polygon& out, Distance distance, Snap snap) {
+    out.n = 0;
+    if (in.n == 0) return;
+    const UIVertex* prev = &in.v[in.n - 1];
+    float dPrev = distance(prev->position);
+    for (int i = 0; i < in.n; ++i) {
+        const UIVertex& cur = in.v[i];
+        const float dCur = distance(cur.position);
+        if ((dCur >= 0.0f) != (dPrev >= 0.0f) && out.n < MaxPolygon) {
+            UIVertex cut = Lerp(*prev, cur, dPrev / (dPrev - dCur));
+            snap(cut.position);
+            out.v[out.n++] = cut;
+        }
+        if (dCur >= 0.0f && out.n < MaxPolygon) out.v[out.n++] = cur;
+        prev = &cur;
+        dPrev = dCur;
+    }
+}
+
+void ClipTo(const Clip& clip, Polygon& poly, Polygon& scratch) {
+    if (clip.axisAligned) {
+        const float lo[2] = {clip.min.x, clip.min.y}, hi[2] = {clip.max.x, clip.max.y};
+        for (int axis = 0; axis < 2; ++axis) {
+            ClipEdge(
+                poly, scratch, [&](glm::vec2 p) { return p[axis] - lo[axis]; },
+                [&](glm::vec2& p) { p[axis] = lo[axis]; });
+            ClipEdge(
+                scratch, poly, [&](glm::vec2 p) { return hi[axis] - p[axis]; },
+                [&](glm::vec2& p) { p[axis] = hi[axis]; });
+        }
+        return;
+    }
+    const glm::vec2* c = clip.corners;
+    const glm::vec2 d1 = c[1] - c[0], d2 = c[2] - c[0];
+    const float winding = (d1.x * d2.y - d1.y * d2.x) >= 0.0f ? 1.0f : -1.0f;
+    for (int e = 0; e < 4; ++e) {
+        const glm::vec2 a = c[e], edge = c[(e + 1) % 4] - a;
+        ClipEdge(
+            poly, scratch,
+            [&](glm::vec2 p) { return winding * (edge.x * (p.y - a.y) - edge.y * (p.x - a.x)); },
+            [](glm::vec2&) {});
+        poly = scratch;
+    }
+}
+
+std::vector<Clip>& Clips() {
+    static std::vector<Clip> clips;  // kept: a warm frame allocates nothing
+    return clips;
+}
+
 class ListSink final : public QuadSink {
 public:
-    ListSink(UISystem::DrawList& list) : _list(list) {}
+    ListSink(UISystem::DrawList& list, std::vector<Clip>& clips) : _list(list), _clips(clips) {
+        _clips.clear();
+    }
     glm::mat4 matrix{1.0f};
-    UISystem::Batch::Mode mode = UISystem::Batch::Mode::Draw;
-    int stencil = 0;
+    float alpha = 1.0f;
+
+    void Emit(const std::vector<UIQuad>& quads) {
+        for (const auto& q : quads) Quad(*q.page, q.corners);
+    }
+
+    // Clips what follows to the bounds of `shape` (a mask's quads in its own space) until PopClip.
+    void PushClip(const std::vector<UIQuad>& shape) {
+        glm::vec2 lo(0.0f), hi(0.0f);
+        if (!shape.empty()) {
+            lo = hi = shape.front().corners[0].position;
+            for (const auto& q : shape) {
+                for (const auto& v : q.corners) {
+                    lo = glm::min(lo, v.position);
+                    hi = glm::max(hi, v.position);
+                }
+            }
+        }
+        Clip clip;
+        const glm::vec2 local[4] = {{lo.x, lo.y}, {lo.x, hi.y}, {hi.x, hi.y}, {hi.x, lo.y}};
+        for (int i = 0; i < 4; ++i) clip.corners[i] = Place(local[i]);
+        clip.axisAligned = matrix[0][1] == 0.0f && matrix[1][0] == 0.0f;
+        clip.min =
+            glm::min(glm::min(clip.corners[0], clip.corners[1]), glm::min(clip.corners[2], clip.corners[3]));
+        clip.max =
+            glm::max(glm::max(clip.corners[0], clip.corners[1]), glm::max(clip.corners[2], clip.corners[3]));
+        _clips.push_back(clip);
+    }
+    void PopClip() { _clips.pop_back(); }
 
     void Quad(const AtlasPage& page, const UIVertex (&c)[4]) override {
-        auto& batches = _list.batches;
-        if (batches.empty() || batches.back().page != &page || batches.back().mode != mode ||
-            batches.back().stencil != stencil) {
-            batches.push_back({&page, static_cast<std::uint32_t>(_list.indices.size()), 0, mode, stencil});
-        }
-        const auto base = static_cast<std::uint32_t>(_list.vertices.size());
-        // The UI lies in the screen's plane: x, y and the translation of the matrix are all it needs.
-        const glm::vec2 ax(matrix[0]), ay(matrix[1]), t(matrix[3]);
-        _list.vertices.resize(base + 4);
-        UIVertex* out = _list.vertices.data() + base;
+        UIVertex placed[4];
         for (int i = 0; i < 4; ++i) {
-            out[i] = c[i];
-            out[i].position = ax * c[i].position.x + ay * c[i].position.y + t;
+            placed[i] = c[i];
+            placed[i].position = Place(c[i].position);
+            placed[i].color.a *= alpha;
         }
-        const auto first = _list.indices.size();
-        _list.indices.resize(first + 6);
-        std::uint32_t* idx = _list.indices.data() + first;
-        idx[0] = base;
-        idx[1] = base + 1;
-        idx[2] = base + 2;
-        idx[3] = base;
-        idx[4] = base + 2;
-        idx[5] = base + 3;
-        batches.back().indexCount += 6;
+        if (_clips.empty()) {
+            Append(page, placed, 4);
+            return;
+        }
+        Polygon poly, scratch;
+        std::copy(placed, placed + 4, poly.v);
+        poly.n = 4;
+        for (const auto& clip : _clips) {
+            ClipTo(clip, poly, scratch);
+            if (poly.n < 3) return;
+        }
+        Append(page, poly.v, poly.n);
     }
 
 private:
+    // The UI lies in the screen's plane: x, y and the translation of the matrix are all it needs.
+    glm::vec2 Place(glm::vec2 p) const {
+        const glm::vec2 ax(matrix[0]), ay(matrix[1]), t(matrix[3]);
+        return ax * p.x + ay * p.y + t;
+    }
+
+    // A convex polygon as a fan of triangles: for a quad, the two it always had.
+    void Append(const AtlasPage& page, const UIVertex* v, int n) {
+        auto& batches = _list.batches;
+        if (batches.empty() || batches.back().page != &page)
+            batches.push_back({&page, static_cast<std::uint32_t>(_list.indices.size()), 0});
+        const auto base = static_cast<std::uint32_t>(_list.vertices.size());
+        _list.vertices.insert(_list.vertices.end(), v, v + n);
+        const auto first = _list.indices.size();
+        const auto triangles = static_cast<std::size_t>(n - 2);
+        _list.indices.resize(first + triangles * 3);
+        std::uint32_t* idx = _list.indices.data() + first;
+        for (std::uint32_t i = 1; i + 1 < static_cast<std::uint32_t>(n); ++i) {
+            *idx++ = base;
+            *idx++ = base + i;
+            *idx++ = base + i + 1;
+        }
+        batches.back().indexCount += static_cast<std::uint32_t>(triangles * 3);
+    }
+
     UISystem::DrawList& _list;
+    std::vector<Clip>& _clips;
 };
 
-void Visit(SceneObject& o, const glm::mat4& parentMatrix, float alpha, int depth, ListSink& sink,
-           bool isRoot) {
+// Rectangles are worked out top-down from the parent's (`parentRect` null at the canvas's root).
+void Visit(SceneObject& o, const glm::mat4& parentMatrix, const Rect* parentRect, float alpha,
+           ListSink& sink) {
     if (!o.activeSelf() || o.IsDestroyPending()) return;
-    auto* rect = o.GetComponent<RectTransform>();
-    if (!rect) return;
+    auto* rectTransform = o.GetComponent<RectTransform>();
+    if (!rectTransform) return;
     o.ForEachComponent<CanvasGroup>([&alpha](CanvasGroup& g) {
         if (g.enabled()) alpha *= g.alpha();
     });
     glm::mat4 m;
-    if (isRoot) {
+    Rect rect;
+    if (!parentRect) {
         m = parentMatrix;
+        rect = rectTransform->rect();
     } else {
-        m = glm::translate(parentMatrix, glm::vec3(rect->localPivotPosition(), 0.0f));
+        rect = rectTransform->RectIn(parentRect->size());
+        m = glm::translate(parentMatrix, glm::vec3(rectTransform->LocalPivotPositionIn(*parentRect), 0.0f));
         m *= glm::mat4_cast(o.transform().localRotation());
         m = glm::scale(m, o.transform().localScale());
     }
-    const glm::vec4 tint(1.0f, 1.0f, 1.0f, alpha);
     sink.matrix = m;
     auto* mask = o.GetComponent<Mask>();
     Graphic* maskGraphic = (mask && mask->enabled()) ? mask->graphic() : nullptr;
     if (maskGraphic && !maskGraphic->enabled()) maskGraphic = nullptr;
-    int childDepth = depth;
-    if (maskGraphic) {
-        sink.mode = UISystem::Batch::Mode::MaskIn;
-        sink.stencil = depth;
-        maskGraphic->Populate(sink, glm::vec4(1.0f));
-        childDepth = depth + 1;
-        sink.mode = UISystem::Batch::Mode::Draw;
-        sink.stencil = childDepth;
-    }
+    if (maskGraphic) sink.PushClip(maskGraphic->Quads(rect));
     if (alpha > 0.0f) {
         o.ForEachComponent<Graphic>([&](Graphic& g) {
             if (!g.enabled()) return;
-            if (&g == maskGraphic && !mask->showMaskGraphic) return;
+            if (&g == maskGraphic && !mask->showMaskGraphic()) return;
             sink.matrix = m;
-            sink.mode = UISystem::Batch::Mode::Draw;
-            sink.stencil = childDepth;
-            g.Populate(sink, tint);
+            sink.alpha = alpha;
+            sink.Emit(g.Quads(rect));
         });
-        for (std::size_t i = 0; i < o.childCount(); ++i) Visit(o.child(i), m, alpha, childDepth, sink, false);
+        for (std::size_t i = 0; i < o.childCount(); ++i) Visit(o.child(i), m, &rect, alpha, sink);
     }
-    if (maskGraphic) {
-        sink.matrix = m;
-        sink.mode = UISystem::Batch::Mode::MaskOut;
-        sink.stencil = childDepth;
-        maskGraphic->Populate(sink, glm::vec4(1.0f));
-        sink.mode = UISystem::Batch::Mode::Draw;
-        sink.stencil = depth;
-    }
+    if (maskGraphic) sink.PopClip();
 }
 
 }  // namespace
 
 void UISystem::EnsureHooked() {
+    Transform::SetListener([](SceneObject& o) { UISystem::MarkDirty(o); });
     static FrameSystem system({.name = "UI",
                                .phase = FramePhase::UiInput,
                                .step = [] { UISystem::PreUpdate(); },
@@ -141,6 +258,7 @@ void UISystem::EnsureHooked() {
 
 void UISystem::Attach(Runtime& /*runtime*/) {
     auto& s = S();
+
     s.pass = RenderPipeline::AddPass(RenderPipeline::UiOrder, "UI", [](const RenderContext& ctx) {
         const auto& list = UISystem::BuildDrawList();
         if (!ctx.usesOpenGl) return;
@@ -167,24 +285,49 @@ void UISystem::PreUpdate() {
     EventSystem::ProcessInput();
 }
 
+void UISystem::BuildCanvas(Canvas& canvas) {
+    auto& s = S();
+    canvas._dirty = false;  // cleared first: a change made while building is drawn next frame
+    canvas._drawn.Clear();
+    ListSink sink(canvas._drawn, Clips());
+    const float scale = canvas.scaleFactor();
+    s.pixelScale = scale;
+    const glm::mat4 root = glm::scale(glm::mat4(1.0f), glm::vec3(scale, scale, 1.0f));
+    Visit(canvas.sceneObject(), root, nullptr, 1.0f, sink);
+    s.pixelScale = 1.0f;
+    ++s.rebuilds.canvases;
+}
+
 const UISystem::DrawList& UISystem::BuildDrawList() {
     auto& s = S();
-    s.list.Clear();
-    for (auto* canvas : Canvas::ActiveCanvases()) canvas->Refresh();
+    const auto& active = Canvas::ActiveCanvases();
+    s.frameCanvases.assign(active.begin(), active.end());
+    for (auto* canvas : s.frameCanvases) canvas->Refresh();
     LayoutRebuilder::RebuildPending();
-    ListSink sink(s.list);
-    for (auto* canvas : Canvas::ActiveCanvases()) {
-        const float scale = canvas->scaleFactor();
-        s.pixelScale = scale;
-        const glm::mat4 root = glm::scale(glm::mat4(1.0f), glm::vec3(scale, scale, 1.0f));
-        Visit(canvas->sceneObject(), root, 1.0f, 0, sink, true);
+    bool changed = s.frameCanvases.size() != s.listCanvases.size();
+    for (std::size_t i = 0; i < s.frameCanvases.size(); ++i) {
+        Canvas& canvas = *s.frameCanvases[i];
+        changed = changed || s.listCanvases[i] != canvas._order;
+        if (!canvas._dirty) continue;
+        BuildCanvas(canvas);
+        changed = true;
     }
-    s.pixelScale = 1.0f;
     ImmediateGui::RunClients();
-    sink.matrix = glm::mat4(1.0f);
-    sink.mode = Batch::Mode::Draw;
-    sink.stencil = 0;
-    ImmediateGui::Emit(sink, ScreenSize().y);
+    const bool labels = ImmediateGui::queuedCount() > 0;
+    if (changed || labels || s.listHasLabels) {
+        s.list.Clear();
+        s.listCanvases.clear();
+        for (auto* canvas : s.frameCanvases) {
+            s.list.Append(canvas->_drawn);
+            s.listCanvases.push_back(canvas->_order);
+        }
+        ListSink sink(s.list, Clips());
+        ImmediateGui::Emit(sink, ScreenSize().y);
+        s.listHasLabels = labels;
+        ++s.list.revision;
+        ++s.rebuilds.lists;
+    }
+    s.frameCanvases.clear();
     return s.list;
 }
 
@@ -194,6 +337,36 @@ const UISystem::DrawList& UISystem::lastDrawList() {
 
 int UISystem::DrawCallCount() {
     return static_cast<int>(S().list.batches.size());
+}
+
+void UISystem::MarkDirty(const SceneObject& object) {
+    // Canvases may nest: every one above draws the object.
+    for (const SceneObject* o = &object; o; o = o->parent()) {
+        if (auto* canvas = o->GetComponent<Canvas>()) canvas->MarkDirty();
+    }
+}
+
+UISystem::Rebuilds UISystem::rebuilds() {
+    return S().rebuilds;
+}
+
+void UISystem::CountGraphicBuild() {
+    ++S().rebuilds.graphics;
+}
+
+void UISystem::DrawList::Append(const DrawList& other) {
+    const auto base = static_cast<std::uint32_t>(vertices.size());
+    const auto firstIndex = static_cast<std::uint32_t>(indices.size());
+    vertices.insert(vertices.end(), other.vertices.begin(), other.vertices.end());
+    for (const auto i : other.indices) indices.push_back(base + i);
+    for (const auto& b : other.batches) {
+        if (!batches.empty() && batches.back().page == b.page &&
+            batches.back().firstIndex + batches.back().indexCount == firstIndex + b.firstIndex) {
+            batches.back().indexCount += b.indexCount;
+        } else {
+            batches.push_back({b.page, firstIndex + b.firstIndex, b.indexCount});
+        }
+    }
 }
 
 }  // namespace Engine

@@ -328,7 +328,7 @@ PerksUpgradesController& BuildPerksScreen(SceneObject& area) {
     auto& viewport =
         Node(o, "Viewport", {.anchors = Anchor::Fill, .position = {0, -50}, .size = {-56, -172}});
     Picture(viewport, "UI/Buttons/ButtonMask", true, true);
-    viewport.sceneObject().AddComponent<Mask>()->showMaskGraphic = false;
+    viewport.sceneObject().AddComponent<Mask>()->SetShowMaskGraphic(false);
     auto* scroll = viewport.sceneObject().AddComponent<ScrollRect>();
     auto& content =
         Node(viewport.sceneObject(), "Content", {.anchors = Anchor::TopEdge, .pivot = Pivot::Top});

@@ -1,9 +1,9 @@
 // The instrument templates under "Instruments/Prefabs/": simple procedural meshes textured from
 // "Instruments/Textures/<id>" (left half of the texture: handle or body, right half: head). Each root has
-// a box collider, a rigid body and a renderer with a material of its own, whose main texture the
-// instrument replaces per level. The falling instruments and the stickman fall under gravity; the
-// pickaxe hangs where it is put for its swing. The pickaxe and the stickman carry an animator whose clips
-// raise the instruments' events through an AnimationEventStub.
+// a box collider, a rigid body and a renderer with the instrument's shared material, which the instrument
+// swaps per level for one with that level's texture. The falling instruments and the stickman fall under
+// gravity; the pickaxe hangs where it is put for its swing. The pickaxe and the stickman carry an animator
+// whose clips raise the instruments' events through an AnimationEventStub.
 #include "Delvik/Systems/Instruments/AnimationEventStub.h"
 #include "engine/Animation/AnimationClip.h"
 #include "engine/Animation/Animator.h"
@@ -22,6 +22,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <unordered_map>
 
 namespace Delvik::Scene {
 namespace {
@@ -182,14 +183,25 @@ struct Spec {
     const std::shared_ptr<const AnimatorController>& (*controller)() = nullptr;
 };
 
+// Every copy of one instrument starts with the same material, so copies at one level draw in one
+// instanced call; a new one is made when the texture cache was emptied.
+std::shared_ptr<Engine::Material> MaterialFor(const Spec& s) {
+    static std::unordered_map<std::string, std::shared_ptr<Engine::Material>> made;
+    auto texture = Engine::Texture::Load(std::string("Instruments/Textures/") + s.id);
+    auto& material = made[s.id];
+    if (!material || material->mainTexture != texture) {
+        material = std::make_shared<Engine::Material>(Engine::Shader::Lit());
+        material->name = s.id;
+        material->mainTexture = std::move(texture);
+    }
+    return material;
+}
+
 void Build(Engine::SceneObject& root, const Spec& s) {
     // A tap goes through an instrument to the block behind it; contacts are box overlaps, on all layers.
     root.SetLayer(Engine::Scene::IgnoreRaycastLayer);
     root.AddComponent<Engine::MeshFilter>(s.mesh());
-    auto material = std::make_shared<Engine::Material>(Engine::Shader::Lit());
-    material->name = s.id;
-    material->mainTexture = Engine::Texture::Load(std::string("Instruments/Textures/") + s.id);
-    root.AddComponent<Engine::MeshRenderer>(std::move(material));
+    root.AddComponent<Engine::MeshRenderer>(MaterialFor(s));
     root.AddComponent<Engine::BoxCollider>(s.colliderCenter, s.colliderSize);
     auto* body = root.AddComponent<Engine::Rigidbody>();
     if (!s.falls) {

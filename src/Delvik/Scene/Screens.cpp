@@ -132,7 +132,7 @@ InputField& NumberInput(SceneObject& parent, const std::string& name, const std:
              {.anchors = Anchor::TopLeft, .pivot = Pivot::Left, .position = {40, y}, .size = {330, 110}});
     auto* back = r.sceneObject().AddComponent<Image>();
     back->SetSprite(Sprite::Load("UI/Panels/Slot"));
-    back->type = Image::Type::Sliced;
+    back->SetType(Image::Type::Sliced);
     auto& textRect = CreateUIObject("Text", r.sceneObject());
     textRect.Stretch(22);
     auto& text = Caption(textRect, Style::InputText);

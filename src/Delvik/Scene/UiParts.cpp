@@ -35,8 +35,8 @@ Engine::Image& Picture(Engine::RectTransform& r, std::shared_ptr<Engine::Sprite>
                        bool hit) {
     auto* image = r.sceneObject().AddComponent<Engine::Image>();
     image->SetSprite(std::move(sprite));
-    image->type = sliced ? Engine::Image::Type::Sliced : Engine::Image::Type::Simple;
-    image->preserveAspect = !sliced;
+    image->SetType(sliced ? Engine::Image::Type::Sliced : Engine::Image::Type::Simple);
+    image->SetPreserveAspect(!sliced);
     image->raycastTarget = hit;
     return *image;
 }
@@ -51,11 +51,11 @@ Engine::Text& Caption(Engine::RectTransform& r, const Style::TextLook& look, con
     t->SetWrap(look.wrap);
     t->SetBestFit(look.minSize);
     t->raycastTarget = false;
-    t->outlineWidth = look.outline;
-    t->outlineColor = look.outlineColour;
+    t->SetOutlineWidth(look.outline);
+    t->SetOutlineColor(look.outlineColour);
     if (look.outline > 0.0f) {
-        t->shadowOffset = {0.0f, -look.outline * 1.5f};
-        t->shadowColor = {look.outlineColour.r, look.outlineColour.g, look.outlineColour.b, 0.8f};
+        t->SetShadowOffset({0.0f, -look.outline * 1.5f});
+        t->SetShadowColor({look.outlineColour.r, look.outlineColour.g, look.outlineColour.b, 0.8f});
     }
     if (!term.empty()) r.sceneObject().AddComponent<Engine::LocalizedText>()->SetTerm(term);
     return *t;

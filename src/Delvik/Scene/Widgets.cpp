@@ -148,13 +148,13 @@ ButtonController& BuildButton(SceneObject& parent, const std::string& name, cons
         mask.Stretch();
         mask.sceneObject().AddComponent<LayoutElement>()->SetIgnoreLayout(true);
         auto& maskShape = Picture(mask, "UI/Buttons/ButtonMask", true);
-        mask.sceneObject().AddComponent<Mask>()->showMaskGraphic = false;
+        mask.sceneObject().AddComponent<Mask>()->SetShowMaskGraphic(false);
         Image* stripe = nullptr;
         if (shimmer) {
             auto& s = Node(mask.sceneObject(), "Shimmer",
                            {.anchors = Anchor::VerticalCentre, .size = {size.y * 0.6f, 0}});
             stripe = &Picture(s, "UI/Effects/Shimmer", false);
-            stripe->preserveAspect = false;
+            stripe->SetPreserveAspect(false);
         }
 
         controller = o.AddComponent<ButtonController>();

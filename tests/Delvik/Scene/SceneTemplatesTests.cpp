@@ -95,10 +95,14 @@ TEST_F(SceneTemplatesTest, InstrumentTemplatesFallAndRestWhereTheProbeReachesThe
                 Engine::Physics::OverlapBox(bounds.center + glm::vec3(0, -0.5f, 0), bounds.extents, probe);
             EXPECT_NE(std::find(probe.begin(), probe.begin() + n, block), probe.begin() + n) << c.path;
         }
-        // Each copy's material is its own: a new level texture touches no other copy.
+        // Copies share the instrument's material, so they draw in one instanced call; a copy that wants a
+        // look of its own gets its own material and touches no other copy.
         auto* other = Engine::Instantiate(*t);
-        EXPECT_NE(other->GetComponent<Engine::MeshRenderer>()->sharedMaterial(), renderer->sharedMaterial())
-            << c.path;
+        auto* otherRenderer = other->GetComponent<Engine::MeshRenderer>();
+        EXPECT_EQ(otherRenderer->sharedMaterial(), renderer->sharedMaterial()) << c.path;
+        const auto texture = renderer->sharedMaterial()->mainTexture;
+        otherRenderer->material()->mainTexture = nullptr;
+        EXPECT_EQ(renderer->sharedMaterial()->mainTexture, texture) << c.path;
         Engine::Destroy(*other);
         Engine::Destroy(*instance);
         world.Step();

@@ -115,7 +115,7 @@ TEST_F(UiTest, ATouchTapClicksOnce) {
 TEST_F(UiTest, MasksClipWhatThePointerCanHit) {
     auto& viewport = Box("Viewport", {200, 200}, {200, 100});
     viewport.sceneObject().AddComponent<Image>();
-    viewport.sceneObject().AddComponent<Mask>()->showMaskGraphic = false;
+    viewport.sceneObject().AddComponent<Mask>()->SetShowMaskGraphic(false);
     MakeButton("Inside", {100, 50}, {100, 50}, &viewport.sceneObject());
     MakeButton("Clipped", {100, -100}, {100, 50}, &viewport.sceneObject());  // below the viewport
     Click({200, 200});

@@ -332,7 +332,7 @@ struct GuiProbe : Component, ImmediateGuiClient {
     }
 };
 
-TEST_F(UiTest, ScreensDrawInAFewBatchesAndMasksAddTheirOwn) {
+TEST_F(UiTest, ScreensDrawInAFewBatchesAndMasksAddNone) {
     for (int i = 0; i < 20; ++i) {
         auto& b = Box("B" + std::to_string(i), {30.0f + i * 20, 100}, {18, 18});
         b.sceneObject().AddComponent<Image>();
@@ -347,11 +347,8 @@ TEST_F(UiTest, ScreensDrawInAFewBatchesAndMasksAddTheirOwn) {
     Box("Inside", {0, 0}, {50, 50}, &view.sceneObject()).sceneObject().AddComponent<Image>();
     auto* gui = world.scene().CreateObject("Gui").AddComponent<GuiProbe>();
     const auto& list = UISystem::BuildDrawList();
-    // Before the mask, the mask's stencil, inside it, its removal, then the immediate-mode label.
-    EXPECT_EQ(UISystem::DrawCallCount(), 5);
-    EXPECT_EQ(list.batches[1].mode, UISystem::Batch::Mode::MaskIn);
-    EXPECT_EQ(list.batches[2].stencil, 1);
-    EXPECT_EQ(list.batches[3].mode, UISystem::Batch::Mode::MaskOut);
+    // The mask cuts quads instead of drawing a stencil: still one call, the label's glyphs included.
+    EXPECT_EQ(UISystem::DrawCallCount(), 1);
     EXPECT_EQ(gui->calls, 1);
     // The label's glyphs sit near the top-left corner of the screen.
     const auto& lastVertex = list.vertices.back();
@@ -402,13 +399,13 @@ TEST_F(UiTest, SlicedImagesKeepTheirBordersAndShrinkThemWhenTooSmall) {
     auto& box = Box("Sliced", {200, 200}, {100, 50});
     auto* image = box.sceneObject().AddComponent<Image>();
     image->SetSprite(Sprite::Create("nine", 12, 12, pixels.data(), {4, 4, 4, 4}, 2.0f));
-    image->type = Image::Type::Sliced;
+    image->SetType(Image::Type::Sliced);
     Quads q;
     image->Populate(q, glm::vec4(1));
     ASSERT_EQ(q.quads.size(), 9u);
     EXPECT_FLOAT_EQ(q.quads[0][2].position.x - q.quads[0][0].position.x, 2.0f);  // 4 px at 2 px per unit
     EXPECT_FLOAT_EQ(q.quads[4][2].position.x - q.quads[4][0].position.x, 96.0f);
-    image->fillCenter = false;
+    image->SetFillCenter(false);
     q.quads.clear();
     image->Populate(q, glm::vec4(1));
     EXPECT_EQ(q.quads.size(), 8u);
@@ -417,8 +414,8 @@ TEST_F(UiTest, SlicedImagesKeepTheirBordersAndShrinkThemWhenTooSmall) {
     image->Populate(q, glm::vec4(1));
     EXPECT_FLOAT_EQ(q.quads[0][2].position.x - q.quads[0][0].position.x, 1.5f);
     // Simple with preserveAspect fits the sprite inside the rectangle.
-    image->type = Image::Type::Simple;
-    image->preserveAspect = true;
+    image->SetType(Image::Type::Simple);
+    image->SetPreserveAspect(true);
     box.SetSizeDelta({100, 50});
     q.quads.clear();
     image->Populate(q, glm::vec4(1));
