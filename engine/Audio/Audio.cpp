@@ -10,8 +10,11 @@
 #include <SDL_mixer.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
+#include <future>
+#include <string>
 #include <unordered_map>
 
 namespace Engine {
@@ -39,6 +42,7 @@ public:
         }
         Mix_AllocateChannels(Channels);
         _generations.assign(Channels, 0);
+        _waiting.assign(Channels, {});
         _open = true;
         return true;
     }
@@ -46,8 +50,10 @@ public:
     ~MixerBackend() override {
         if (!_open) return;
         Mix_HaltChannel(-1);
-        for (auto& [id, chunk] : _chunks) {
-            if (chunk.chunk) Mix_FreeChunk(chunk.chunk);
+        for (auto& [id, entry] : _chunks) {
+            // A decode still running converts to the open device's format: it ends before the device.
+            if (entry.decoding.valid()) entry.chunk = entry.decoding.get().chunk;
+            if (entry.chunk) Mix_FreeChunk(entry.chunk);
         }
         Mix_CloseAudio();
         SDL_QuitSubSystem(SDL_INIT_AUDIO);
@@ -57,25 +63,36 @@ public:
     void SetDriverName(std::string n) { _driver = std::move(n); }
 
     Voice Play(const std::shared_ptr<AudioClip>& clip, float volume, bool loop) override {
-        Mix_Chunk* chunk = ChunkFor(clip);
-        if (!chunk) return {};
-        const int channel = Mix_PlayChannel(-1, chunk, loop ? -1 : 0);
-        if (channel < 0 || channel >= static_cast<int>(_generations.size())) {
+        auto* entry = EntryFor(clip);
+        if (!entry || (!entry->chunk && !entry->decoding.valid())) return {};
+        const int channel = FreeChannel();
+        if (channel < 0) {
             if (!_reportedBusy) Log::Warning("Audio: every channel is busy; a sound was dropped");
             _reportedBusy = true;
             return {};
         }
+        const auto slot = static_cast<std::size_t>(channel);
         Mix_Volume(channel, ToMixer(volume));
-        if (_paused) Mix_Pause(channel);
+        if (entry->chunk) {
+            Start(channel, entry->chunk, loop);
+        } else {
+            // Still decoding: the channel is held and the sound starts the frame its samples are in.
+            _waiting[slot] = {clip->id(), loop};
+        }
         const auto generation = NextGeneration();
-        _generations[static_cast<std::size_t>(channel)] = generation;
+        _generations[slot] = generation;
         return {channel, generation};
     }
 
     void Stop(Voice v) override {
-        if (Current(v)) Mix_HaltChannel(v.slot);
+        if (!Current(v)) return;
+        _waiting[static_cast<std::size_t>(v.slot)] = {};
+        Mix_HaltChannel(v.slot);
     }
-    bool IsPlaying(Voice v) const override { return Current(v) && Mix_Playing(v.slot) != 0; }
+    bool IsPlaying(Voice v) const override {
+        return Current(v) &&
+               (_waiting[static_cast<std::size_t>(v.slot)].clip != 0 || Mix_Playing(v.slot) != 0);
+    }
     void SetVolume(Voice v, float volume) override {
         if (Current(v)) Mix_Volume(v.slot, ToMixer(volume));
     }
@@ -87,11 +104,43 @@ public:
             Mix_Resume(-1);
     }
 
+    // Sounds that finished decoding start on the channels held for them.
+    void Update(float) override {
+        for (auto& [id, entry] : _chunks) {
+            if (!entry.decoding.valid() ||
+                entry.decoding.wait_for(std::chrono::seconds(0)) != std::future_status::ready)
+                continue;
+            auto decoded = entry.decoding.get();
+            entry.chunk = decoded.chunk;
+            if (!entry.chunk) Log::Error("Audio: cannot decode {}: {}", entry.file, decoded.error);
+            for (std::size_t channel = 0; channel < _waiting.size(); ++channel) {
+                if (_waiting[channel].clip != id) continue;
+                if (entry.chunk) Start(static_cast<int>(channel), entry.chunk, _waiting[channel].loop);
+                _waiting[channel] = {};
+            }
+        }
+    }
+
 private:
+    struct Decoded {
+        Mix_Chunk* chunk = nullptr;
+        std::string error;
+    };
     struct Chunk {
         std::weak_ptr<AudioClip> clip;
+        std::string file;
         Mix_Chunk* chunk = nullptr;
+        std::future<Decoded> decoding;  // valid while a worker decodes it
     };
+    // A channel held for a sound still decoding.
+    struct Waiting {
+        std::uint64_t clip = 0;  // clip ids start at 1
+        bool loop = false;
+    };
+
+    // Sounds up to this size decode in well under a millisecond, so they sound the moment they are
+    // played; longer ones (music) decode on a worker instead of stalling the frame that plays them.
+    static constexpr std::uintmax_t DecodeOnWorkerBytes = 256 * 1024;
 
     static int ToMixer(float volume) {
         return static_cast<int>(std::clamp(volume, 0.0f, 1.0f) * MIX_MAX_VOLUME + 0.5f);
@@ -102,14 +151,43 @@ private:
                _generations[static_cast<std::size_t>(v.slot)] == v.generation;
     }
 
-    Mix_Chunk* ChunkFor(const std::shared_ptr<AudioClip>& clip) {
+    int FreeChannel() const {
+        for (int channel = 0; channel < static_cast<int>(_waiting.size()); ++channel) {
+            if (_waiting[static_cast<std::size_t>(channel)].clip == 0 && Mix_Playing(channel) == 0)
+                return channel;
+        }
+        return -1;
+    }
+
+    void Start(int channel, Mix_Chunk* chunk, bool loop) {
+        Mix_PlayChannel(channel, chunk, loop ? -1 : 0);
+        if (_paused) Mix_Pause(channel);
+    }
+
+    static Decoded Decode(const std::string& file) {
+        Decoded d{Mix_LoadWAV(file.c_str()), {}};
+        if (!d.chunk) d.error = Mix_GetError();  // SDL keeps the error per thread
+        return d;
+    }
+
+    // The clip's decoded samples, or its decode under way; nullptr for a silent clip.
+    Chunk* EntryFor(const std::shared_ptr<AudioClip>& clip) {
         if (!clip || clip->file().empty()) return nullptr;
         auto it = _chunks.find(clip->id());
-        if (it != _chunks.end()) return it->second.chunk;
-        Mix_Chunk* chunk = Mix_LoadWAV(clip->file().c_str());
-        if (!chunk) Log::Error("Audio: cannot decode {}: {}", clip->file().string(), Mix_GetError());
-        _chunks[clip->id()] = {clip, chunk};
-        return chunk;
+        if (it != _chunks.end()) return &it->second;
+        auto& entry = _chunks[clip->id()];
+        entry.clip = clip;
+        entry.file = clip->file().string();
+        std::error_code ec;
+        const auto bytes = std::filesystem::file_size(clip->file(), ec);
+        if (!ec && bytes > DecodeOnWorkerBytes) {
+            entry.decoding = std::async(std::launch::async, &MixerBackend::Decode, entry.file);
+        } else {
+            auto decoded = Decode(entry.file);
+            entry.chunk = decoded.chunk;
+            if (!entry.chunk) Log::Error("Audio: cannot decode {}: {}", entry.file, decoded.error);
+        }
+        return &entry;
     }
 
     bool _open = false;
@@ -117,6 +195,7 @@ private:
     bool _reportedBusy = false;
     std::string _driver = "SDL2_mixer";
     std::vector<std::uint64_t> _generations;
+    std::vector<Waiting> _waiting;
     std::unordered_map<std::uint64_t, Chunk> _chunks;
 };
 
