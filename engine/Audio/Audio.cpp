@@ -41,7 +41,7 @@ public:
             return false;
         }
         Mix_AllocateChannels(Channels);
-        _generations.assign(Channels, 0);
+        _generations.assign(Channels + 1, 0);  // and the stream
         _waiting.assign(Channels, {});
         _open = true;
         return true;
@@ -50,6 +50,10 @@ public:
     ~MixerBackend() override {
         if (!_open) return;
         Mix_HaltChannel(-1);
+        if (_music) {
+            Mix_HaltMusic();
+            Mix_FreeMusic(_music);
+        }
         for (auto& [id, entry] : _chunks) {
             // A decode still running converts to the open device's format: it ends before the device.
             if (entry.decoding.valid()) entry.chunk = entry.decoding.get().chunk;
@@ -63,6 +67,10 @@ public:
     void SetDriverName(std::string n) { _driver = std::move(n); }
 
     Voice Play(const std::shared_ptr<AudioClip>& clip, float volume, bool loop) override {
+        // A long sound (music) streams from its file while the stream is free: nothing to decode.
+        if (IsLong(clip) && !IsPlaying({StreamSlot, _generations[StreamSlot]})) {
+            if (auto voice = Stream(clip, volume, loop)) return voice;
+        }
         auto* entry = EntryFor(clip);
         if (!entry || (!entry->chunk && !entry->decoding.valid())) return {};
         const int channel = FreeChannel();
@@ -86,22 +94,34 @@ public:
 
     void Stop(Voice v) override {
         if (!Current(v)) return;
+        if (v.slot == StreamSlot) {
+            Mix_HaltMusic();
+            return;
+        }
         _waiting[static_cast<std::size_t>(v.slot)] = {};
         Mix_HaltChannel(v.slot);
     }
     bool IsPlaying(Voice v) const override {
-        return Current(v) &&
-               (_waiting[static_cast<std::size_t>(v.slot)].clip != 0 || Mix_Playing(v.slot) != 0);
+        if (!Current(v)) return false;
+        if (v.slot == StreamSlot) return Mix_PlayingMusic() != 0;
+        return _waiting[static_cast<std::size_t>(v.slot)].clip != 0 || Mix_Playing(v.slot) != 0;
     }
     void SetVolume(Voice v, float volume) override {
-        if (Current(v)) Mix_Volume(v.slot, ToMixer(volume));
+        if (!Current(v)) return;
+        if (v.slot == StreamSlot)
+            Mix_VolumeMusic(ToMixer(volume));
+        else
+            Mix_Volume(v.slot, ToMixer(volume));
     }
     void SetPaused(bool paused) override {
         _paused = paused;
-        if (paused)
+        if (paused) {
             Mix_Pause(-1);
-        else
+            Mix_PauseMusic();
+        } else {
             Mix_Resume(-1);
+            Mix_ResumeMusic();
+        }
     }
 
     // Sounds that finished decoding start on the channels held for them.
@@ -139,8 +159,36 @@ private:
     };
 
     // Sounds up to this size decode in well under a millisecond, so they sound the moment they are
-    // played; longer ones (music) decode on a worker instead of stalling the frame that plays them.
-    static constexpr std::uintmax_t DecodeOnWorkerBytes = 256 * 1024;
+    // played. Longer ones (music) stream; when the stream is taken they decode on a worker instead of
+    // stalling the frame that plays them.
+    static constexpr std::uintmax_t LongSoundBytes = 256 * 1024;
+    // The voice slot of the one sound SDL_mixer streams, after the channels.
+    static constexpr int StreamSlot = Channels;
+
+    static bool IsLong(const std::shared_ptr<AudioClip>& clip) {
+        if (!clip || clip->file().empty()) return false;
+        std::error_code ec;
+        const auto bytes = std::filesystem::file_size(clip->file(), ec);
+        return !ec && bytes > LongSoundBytes;
+    }
+
+    Voice Stream(const std::shared_ptr<AudioClip>& clip, float volume, bool loop) {
+        if (_streamed != clip->id()) {
+            if (_music) {
+                Mix_HaltMusic();
+                Mix_FreeMusic(_music);
+            }
+            _music = Mix_LoadMUS(clip->file().c_str());
+            _streamed = _music ? clip->id() : 0;
+            if (!_music) return {};  // decoded instead, which reports what is wrong with the file
+        }
+        Mix_VolumeMusic(ToMixer(volume));
+        if (Mix_PlayMusic(_music, loop ? -1 : 0) != 0) return {};
+        if (_paused) Mix_PauseMusic();
+        const auto generation = NextGeneration();
+        _generations[StreamSlot] = generation;
+        return {StreamSlot, generation};
+    }
 
     static int ToMixer(float volume) {
         return static_cast<int>(std::clamp(volume, 0.0f, 1.0f) * MIX_MAX_VOLUME + 0.5f);
@@ -178,9 +226,7 @@ private:
         auto& entry = _chunks[clip->id()];
         entry.clip = clip;
         entry.file = clip->file().string();
-        std::error_code ec;
-        const auto bytes = std::filesystem::file_size(clip->file(), ec);
-        if (!ec && bytes > DecodeOnWorkerBytes) {
+        if (IsLong(clip)) {
             entry.decoding = std::async(std::launch::async, &MixerBackend::Decode, entry.file);
         } else {
             auto decoded = Decode(entry.file);
@@ -196,6 +242,8 @@ private:
     std::string _driver = "SDL2_mixer";
     std::vector<std::uint64_t> _generations;
     std::vector<Waiting> _waiting;
+    Mix_Music* _music = nullptr;
+    std::uint64_t _streamed = 0;  // the clip _music holds
     std::unordered_map<std::uint64_t, Chunk> _chunks;
 };
 

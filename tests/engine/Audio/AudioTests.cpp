@@ -139,8 +139,9 @@ TEST_F(AudioTest, TheMixerFallsBackToTheDummyDriverWhenTheDefaultCannotOpen) {
         unsetenv("SDL_AUDIODRIVER");
 }
 
-// Music-length sounds decode on a worker: the voice is held while they do and starts once they are in.
-TEST_F(AudioTest, LongSoundsDecodeOnAWorkerAndAStopOrADamagedFileEndsTheWaitingVoice) {
+// A music-length sound streams; others while the stream is taken decode on a worker, their voice held
+// until the samples are in.
+TEST_F(AudioTest, LongSoundsStreamOrDecodeOnAWorkerAndAStopOrADamagedFileEndsTheWaitingVoice) {
     Testing::TempFolder folder;
     const auto music = folder.path() / "music.wav";
     const auto damaged = folder.path() / "damaged.wav";
@@ -163,7 +164,8 @@ TEST_F(AudioTest, LongSoundsDecodeOnAWorkerAndAStopOrADamagedFileEndsTheWaitingV
     source.Play();
     stopped.Play();
     broken.Play();
-    EXPECT_TRUE(source.isPlaying());  // held for it while it decodes
+    EXPECT_TRUE(source.isPlaying());   // streaming
+    EXPECT_TRUE(stopped.isPlaying());  // held for it while it decodes
     EXPECT_TRUE(broken.isPlaying());
     stopped.Stop();
     for (int i = 0; i < 200 && !world.log().Contains("cannot decode"); ++i) {
@@ -176,6 +178,10 @@ TEST_F(AudioTest, LongSoundsDecodeOnAWorkerAndAStopOrADamagedFileEndsTheWaitingV
     EXPECT_FALSE(stopped.isPlaying());  // a stop before the samples were in is not undone by them
     EXPECT_FALSE(broken.isPlaying());
     EXPECT_EQ(world.log().CountContaining("cannot decode"), 1);
+    source.Stop();
+    EXPECT_FALSE(source.isPlaying());
+    stopped.Play();  // the stream is free again
+    EXPECT_TRUE(stopped.isPlaying());
     Audio::UseNull();
     if (previous)
         setenv("SDL_AUDIODRIVER", saved.c_str(), 1);
