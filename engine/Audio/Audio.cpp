@@ -217,6 +217,12 @@ private:
         if (!d.chunk) d.error = Mix_GetError();  // SDL keeps the error per thread
         return d;
     }
+    // On a worker SDL did not start, its per-thread error text would outlive the thread.
+    static Decoded DecodeOnWorker(const std::string& file) {
+        auto d = Decode(file);
+        SDL_TLSCleanup();
+        return d;
+    }
 
     // The clip's decoded samples, or its decode under way; nullptr for a silent clip.
     Chunk* EntryFor(const std::shared_ptr<AudioClip>& clip) {
@@ -227,7 +233,7 @@ private:
         entry.clip = clip;
         entry.file = clip->file().string();
         if (IsLong(clip)) {
-            entry.decoding = std::async(std::launch::async, &MixerBackend::Decode, entry.file);
+            entry.decoding = std::async(std::launch::async, &MixerBackend::DecodeOnWorker, entry.file);
         } else {
             auto decoded = Decode(entry.file);
             entry.chunk = decoded.chunk;
