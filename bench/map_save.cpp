@@ -125,81 +125,80 @@ void WriteData(const std::filesystem::path& root) {
     write(Data::Loaders::InstrumentsLoader::InstrumentsFile, R"({"instruments": [)" + instruments + "]}");
 }
 
-void BM_AutoSavePass(benchmark::State& state) {
+// A level's three saving services over the packaged data's shape, with the storage started on a fresh
+// data folder; the process-wide state they touch is put back when it goes.
+struct SavingLevel {
     Testing::TestWorld world;
     Testing::TempFolder resources;
-    WriteData(resources.path());
-    Engine::Resources::SetRoot(resources.path());
-    Data::Loaders::BlocksLoader::ResetCaches();
-    Porthex::Modules::Storage::XStorage::ResetForTests();
-    for (const auto& hook : Engine::StartupHooks::All()) {
-        if (hook.name == "XStorage_Init") hook.run();
+    std::shared_ptr<Services::MapService> map;
+    std::shared_ptr<Services::InstrumentsService> instruments;
+    std::shared_ptr<Services::PlayerService> player;
+
+    SavingLevel() {
+        WriteData(resources.path());
+        Engine::Resources::SetRoot(resources.path());
+        Data::Loaders::BlocksLoader::ResetCaches();
+        Porthex::Modules::Storage::XStorage::ResetForTests();
+        for (const auto& hook : Engine::StartupHooks::All()) {
+            if (hook.name == "XStorage_Init") hook.run();
+        }
+        map = std::make_shared<Services::MapService>(nullptr);
+        map->Initialize();
+        instruments = std::make_shared<Services::InstrumentsService>();
+        instruments->Initialize();
+        player = std::make_shared<Services::PlayerService>();
+        player->Initialize();
+        player->AddGold(123456);
     }
+    ~SavingLevel() {
+        Porthex::Modules::Storage::XStorage::ResetForTests();
+        // The upgrades' analytics events wait in the facade's queue, which no provider drains here.
+        Porthex::Modules::Analytics::XAnalytics::ResetForTests();
+        Data::Loaders::BlocksLoader::ResetCaches();
+    }
+    SavingLevel(const SavingLevel&) = delete;
+    SavingLevel& operator=(const SavingLevel&) = delete;
+};
 
-    auto map = std::make_shared<Services::MapService>(nullptr);
-    map->Initialize();
-    for (int i = 0; i < 40 * 64; ++i) map->CurrentState()->blockStates[i] = {"dirt", false, 0.0f, 6.0f};
-
+void BM_AutoSavePass(benchmark::State& state) {
+    SavingLevel level;
+    for (int i = 0; i < 40 * 64; ++i) level.map->CurrentState()->blockStates[i] = {"dirt", false, 0.0f, 6.0f};
     // Every instrument twelve levels up, every perk three.
-    auto instruments = std::make_shared<Services::InstrumentsService>();
-    instruments->Initialize();
-    for (const auto& instrument : instruments->GetInstruments()) {
-        for (int level = 0; level < 12; ++level) instruments->UpgradeInstrument(instrument);
+    for (const auto& instrument : level.instruments->GetInstruments()) {
+        for (int up = 0; up < 12; ++up) level.instruments->UpgradeInstrument(instrument);
         for (const auto& perk : instrument.perks) {
-            for (int level = 0; level < 3; ++level) instruments->UpgradePerk(instrument, perk);
+            for (int up = 0; up < 3; ++up) level.instruments->UpgradePerk(instrument, perk);
         }
     }
-    auto player = std::make_shared<Services::PlayerService>();
-    player->Initialize();
-    player->AddGold(123456);
-    player->AddDiamonds(789);
+    level.player->AddDiamonds(789);
     for (const char* id : {"dirt", "clay", "gravel", "stone", "coal_ore", "chest"})
-        player->AddVisitedBlock(id);
-    player->CompleteTutorial("attack_block");
-    player->CompleteTutorial("upgrade_instrument");
+        level.player->AddVisitedBlock(id);
+    level.player->CompleteTutorial("attack_block");
+    level.player->CompleteTutorial("upgrade_instrument");
 
     Services::AutoSaveService autoSave;
-    autoSave.RegisterService(map);
-    autoSave.RegisterService(instruments);
-    autoSave.RegisterService(player);
+    autoSave.RegisterService(level.map);
+    autoSave.RegisterService(level.instruments);
+    autoSave.RegisterService(level.player);
     for (auto _ : state) {
         // Teardown's save is a pass without the wait: every participant, then the flush.
         autoSave.Destroy();
     }
-    const auto file = world.dataFolder() / Engine::Prefs::FileName;
+    const auto file = level.world.dataFolder() / Engine::Prefs::FileName;
     state.counters["bytes_written"] = static_cast<double>(std::filesystem::file_size(file));
     state.counters["map_state_bytes"] = static_cast<double>(
         Services::StorageService::GetString(Services::MapService::PrefMapState, "").size());
     state.counters["instruments_state_bytes"] = static_cast<double>(
         Services::StorageService::GetString(Services::InstrumentsService::PrefInstrumentsState, "").size());
-    Porthex::Modules::Storage::XStorage::ResetForTests();
-    // The upgrades' analytics events wait in the facade's queue, which no provider drains here.
-    Porthex::Modules::Analytics::XAnalytics::ResetForTests();
-    Data::Loaders::BlocksLoader::ResetCaches();
 }
 BENCHMARK(BM_AutoSavePass)->Unit(benchmark::kMillisecond);
 
 // What one periodic autosave pass costs the frame: every participant saves, then the storage is flushed
 // as the loop flushes it. Whatever the flush leaves to run off the frame is waited for outside the timing.
 void BM_AutoSavePassMainThread(benchmark::State& state) {
-    Testing::TestWorld world;
-    Testing::TempFolder resources;
-    WriteData(resources.path());
-    Engine::Resources::SetRoot(resources.path());
-    Data::Loaders::BlocksLoader::ResetCaches();
-    Porthex::Modules::Storage::XStorage::ResetForTests();
-    for (const auto& hook : Engine::StartupHooks::All()) {
-        if (hook.name == "XStorage_Init") hook.run();
-    }
-    auto map = std::make_shared<Services::MapService>(nullptr);
-    map->Initialize();
-    auto instruments = std::make_shared<Services::InstrumentsService>();
-    instruments->Initialize();
-    auto player = std::make_shared<Services::PlayerService>();
-    player->Initialize();
-    player->AddGold(123456);
-    const std::vector<std::shared_ptr<Services::AutoSaveService::IAutoSave>> participants = {map, instruments,
-                                                                                             player};
+    SavingLevel level;
+    const std::vector<std::shared_ptr<Services::AutoSaveService::IAutoSave>> participants = {
+        level.map, level.instruments, level.player};
     for (auto _ : state) {
         for (const auto& participant : participants) participant->Save();
         Services::StorageService::Save();
@@ -207,9 +206,6 @@ void BM_AutoSavePassMainThread(benchmark::State& state) {
         WaitForWrites();
         state.ResumeTiming();
     }
-    Porthex::Modules::Storage::XStorage::ResetForTests();
-    Porthex::Modules::Analytics::XAnalytics::ResetForTests();
-    Data::Loaders::BlocksLoader::ResetCaches();
 }
 BENCHMARK(BM_AutoSavePassMainThread)->Unit(benchmark::kMicrosecond);
 

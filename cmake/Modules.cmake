@@ -7,6 +7,9 @@
 function(delvik_module target)
   cmake_parse_arguments(M "" "" "DEPS" ${ARGN})
   set(root ${CMAKE_BINARY_DIR}/include/${target})
+  # Made anew at each configure, so a folder that left the module leaves its root too (the links are
+  # removed, never followed).
+  file(REMOVE_RECURSE ${root})
   set(sources)
   foreach(folder ${M_UNPARSED_ARGUMENTS})
     get_filename_component(dir ${folder} ABSOLUTE)

@@ -147,7 +147,7 @@ void PerkRow(SceneObject& list, const std::string& perk, int level, int cost, bo
     row.SetSizeDelta({0, 150});
     Picture(row, "UI/Panels/Slot", true);
     auto& icon = Node(row.sceneObject(), "Icon", {0, 0.5f}, {0, 0.5f}, {0, 0.5f}, {18, 0}, {120, 120});
-    Picture(icon, "UI/Perks/" + perk);
+    Picture(icon, "Instruments/Icons/" + perk);
     auto& name = Node(row.sceneObject(), "Name", {0, 0.5f}, {1, 1}, {0, 0}, {156, 0}, {-440, 0});
     Term(name.sceneObject(), "key_gallery_perk_row", 40, Ink, TextAnchor::LowerLeft, true);
     auto& value = Node(row.sceneObject(), "Value", {0, 0}, {1, 0.5f}, {0, 0}, {156, 0}, {-440, 0});

@@ -6,10 +6,13 @@
 // diamonds alike, as soon as it is affordable.
 //
 //   economy [--assets DIR] [--seed N] [--hours H] [--purchases]
+#include "Delvik/Systems/Constants/ConfigDefaults.h"
 #include "Delvik/Systems/Constants/DataIds.h"
 #include "Delvik/Systems/Data/Loaders/BlocksLoader.h"
 #include "Delvik/Systems/Data/Loaders/BoostersLoader.h"
 #include "Delvik/Systems/Data/Loaders/InstrumentsLoader.h"
+#include "Delvik/Systems/Instruments/FallingInstrument.h"
+#include "Delvik/Systems/Interaction/MapInteractionService.h"
 #include "Delvik/Systems/Services/MapService.h"
 #include "engine/Core/Resources.h"
 
@@ -38,8 +41,10 @@ constexpr double Step = 1.0 / 60.0;
 constexpr double FallSeconds = 1.5;        // 10 units under gravity, plus the landing
 constexpr double StickmanWalkUnits = 1.5;  // between neighbouring targets
 constexpr double DigSeconds = 1.0;         // one dig at attack speed 1
-constexpr int MaxAttackDepth = 2;
-constexpr double BoostSeconds = 180.0;  // "Boost_Duration"
+// The game's own limits, so that the play-test follows them.
+constexpr int MaxAttackDepth = Delvik::Systems::Interaction::MapInteractionService::MaxAttackDepth;
+constexpr int MaxDropCount = Delvik::Systems::Instruments::FallingInstrument::MaxExtraSpawns + 1;
+constexpr double BoostSeconds = ConfigDefaults::BoostDuration;
 
 std::string Clock(double seconds) {
     const auto s = static_cast<long>(seconds);
@@ -83,10 +88,11 @@ public:
         }
         for (int i = 0; i < static_cast<int>(_map->blockStates.size()); ++i) {
             if (_map->blockStates[static_cast<std::size_t>(i)].blockType == BlockIds::Chest) {
-                _chestLayers.push_back(i / (_map->width * _map->height));
+                _chests.push_back(i);
             }
         }
-        std::sort(_chestLayers.begin(), _chestLayers.end(), std::greater<>());
+        // Cell indices grow with the layer: the deepest chest comes first.
+        std::sort(_chests.begin(), _chests.end(), std::greater<>());
         for (const auto& [_, owned] : _owned) {
             for (const auto& perk : owned.def->perks) _perkLevels += static_cast<int>(perk.levels.size()) - 1;
         }
@@ -230,8 +236,12 @@ private:
     // A chest is tapped once the layers above it are gone; the player always watches the advertisement.
     void OpenChests() {
         const int first = FirstAliveLayer();
-        while (!_chestLayers.empty() && (first < 0 || _chestLayers.back() <= first)) {
-            _chestLayers.pop_back();
+        const int layerCells = _map->width * _map->height;
+        while (!_chests.empty() && (first < 0 || _chests.back() / layerCells <= first)) {
+            const auto cell = static_cast<std::size_t>(_chests.back());
+            _chests.pop_back();
+            // The anvil may have turned it into a diamond block: then there is no chest to open.
+            if (_map->blockStates[cell].blockType != BlockIds::Chest) continue;
             std::vector<const Models::Booster*> offer;
             for (const auto& b : _boosters) {
                 if (_owned.at(b.instrumentId).available) offer.push_back(&b);
@@ -294,7 +304,7 @@ private:
     }
     void ShovelDrop(Owned& o) {
         int count = 1;
-        while (count < 10 && Chance(o.Perk(PerkIds::ShovelExtraSpawn))) ++count;
+        while (count < MaxDropCount && Chance(o.Perk(PerkIds::ShovelExtraSpawn))) ++count;
         for (int i = 0; i < count; ++i) {
             const auto cells = AliveBlocks(FirstAliveLayer());
             if (const auto* c = Pick(cells)) ShovelHit(o, *c, 0);
@@ -320,16 +330,19 @@ private:
     }
     void AnvilDrop(Owned& o) {
         int count = 1;
-        while (count < 10 && Chance(o.Perk(PerkIds::AnvilExtraSpawn))) ++count;
+        while (count < MaxDropCount && Chance(o.Perk(PerkIds::AnvilExtraSpawn))) ++count;
         for (int i = 0; i < count; ++i) {
             const auto cells = AliveBlocks(FirstAliveLayer());
             const auto* start = Pick(cells);
             if (!start) return;
             float budget = o.Value();
             auto c = std::optional<Cell>(*start);
-            while (c && budget > 0.0f && CanAttack(*c, true)) {
-                budget -= ApplyDamage(budget, *c);
+            // Every contact rolls the retype, also the last one on a block out of reach.
+            while (c) {
+                const bool hit = CanAttack(*c, true);
+                if (hit) budget -= ApplyDamage(budget, *c);
                 if (Chance(o.Perk(PerkIds::AnvilUpgradeNearbyBlock))) Retype(*c);
+                if (!hit || budget <= 0.0f) break;
                 c = ColumnTop(c->x, c->y, c->depth);
             }
         }
@@ -340,8 +353,10 @@ private:
                 const Cell n{around.depth, around.x + dx, around.y + dy};
                 if (!_map->Contains(n) || !_map->At(n).isAlive) continue;
                 if (const auto* type = Pick(_diamondTypes)) {
+                    // Counted only when it adds a diamond: a diamond block retyped pays no more.
+                    const auto* before = TypeOf(_map->At(n));
+                    if (!before || before->diamondReward <= 0) ++_retyped;
                     _map->At(n).blockType = (*type)->id;
-                    ++_retyped;
                 }
                 return;
             }
@@ -506,7 +521,7 @@ private:
     int _goldPurchases = 0, _perkPurchases = 0;
     double _lastGoldPurchase = 0, _lastPerkPurchase = 0;
     std::pair<double, double> _longestGoldGap{0, 0}, _longestPerkGap{0, 0};
-    std::vector<int> _chestLayers;  // deepest first, so the next to open is at the back
+    std::vector<int> _chests;  // cell indices, deepest first, so the next to open is at the back
     std::map<std::string, std::pair<double, float>> _boostEnds;  // booster id: end time, multiplier
     std::int64_t _diamondsEarned = 0, _diamondsAtMilestone = 0, _diamondsFromBlocks = 0;
     int _retyped = 0;

@@ -557,16 +557,14 @@ const std::vector<Piece>& AllPieces() {
                              if (speed) Symbol(i, {62, 62, 0.48f}, "clock");
                          }});
         }
-        // Perk icons under UI/Perks/, and beside the instrument icons, where the instruments data names them.
+        // Perk icons beside the instrument icons, where the instruments data names them.
         for (const auto& perk : Perks) {
             const Col tile = Hex(perk.tile);
             const std::string symbol = perk.symbol;
-            for (const char* folder : {"UI/Perks/", "Instruments/Icons/"}) {
-                p.push_back({std::string(folder) + perk.id, 96, 96, [tile, symbol](Image& i) {
-                                 Tile(i, tile);
-                                 Symbol(i, {14, 14, 68.0f / 128.0f}, symbol);
-                             }});
-            }
+            p.push_back({std::string("Instruments/Icons/") + perk.id, 96, 96, [tile, symbol](Image& i) {
+                             Tile(i, tile);
+                             Symbol(i, {14, 14, 68.0f / 128.0f}, symbol);
+                         }});
         }
         return p;
     }();

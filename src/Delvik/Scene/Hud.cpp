@@ -3,6 +3,7 @@
 #include "Delvik/Scene/UiParts.h"
 
 #include "Delvik/Scene/Widgets.h"
+#include "Delvik/Systems/Data/Loaders/InstrumentsLoader.h"
 #include "Delvik/UI/HUD/Scripts/InstrumentsAnimator.h"
 #include "Delvik/UI/HUD/Scripts/LevelProgressController.h"
 #include "Delvik/UI/HUD/Scripts/ResourcesPanelAnimator.h"
@@ -31,6 +32,11 @@ using namespace Engine;
 using namespace UI::HUD::Scripts;
 using namespace UI::Perks::Scripts;
 
+// An instrument or perk icon from where its screens take it, so a card shows one from its first frame.
+std::shared_ptr<Sprite> InstrumentIcon(const char* name) {
+    return Systems::Data::Loaders::InstrumentsLoader::GetIcon(name);
+}
+
 LayoutElement& Preferred(SceneObject& o, glm::vec2 size) {
     auto* e = o.AddComponent<LayoutElement>();
     e->SetPreferredSize(size);
@@ -54,7 +60,7 @@ void BuildInstrumentItem(SceneObject& root) {
              {.anchors = Anchor::Top, .pivot = Pivot::Top, .position = {0, -62}, .size = {124, 124}});
     Picture(slot, "UI/Panels/Slot", true);
     auto& iconRect = Node(slot.sceneObject(), "Icon", {.anchors = Anchor::Centre, .size = {104, 104}});
-    auto& icon = Picture(iconRect, "Instruments/Icons/pickaxe", false);
+    auto& icon = Picture(iconRect, InstrumentIcon("pickaxe"), false);
 
     auto& valueRect =
         Node(root, "Value",
@@ -90,7 +96,7 @@ void BuildPerkRow(SceneObject& root) {
     auto& iconRect =
         Node(content.sceneObject(), "Icon",
              {.anchors = Anchor::Left, .pivot = Pivot::Left, .position = {16, 0}, .size = {112, 112}});
-    auto& icon = Picture(iconRect, "UI/Perks/pickaxe_crit_chance", false);
+    auto& icon = Picture(iconRect, InstrumentIcon("pickaxe_crit_chance"), false);
     auto& nameRect = Node(
         content.sceneObject(), "Name",
         {.anchors = Anchor::TopHalf, .pivot = Pivot::BottomLeft, .position = {146, 0}, .size = {-440, 0}});
@@ -137,7 +143,7 @@ void BuildPerkGroup(SceneObject& root) {
              {.anchors = Anchor::Left, .pivot = Pivot::Left, .position = {6, 0}, .size = {100, 100}});
     Picture(slot, "UI/Panels/Slot", true);
     auto& iconRect = Node(slot.sceneObject(), "Icon", {.anchors = Anchor::Centre, .size = {84, 84}});
-    auto& icon = Picture(iconRect, "Instruments/Icons/pickaxe", false);
+    auto& icon = Picture(iconRect, InstrumentIcon("pickaxe"), false);
     auto& titleRect =
         Node(header.sceneObject(), "Title",
              {.anchors = Anchor::Fill, .pivot = Pivot::Left, .position = {128, 0}, .size = {-140, 0}});
@@ -271,7 +277,7 @@ void BuildPerksButton(SceneObject& canvas, Hud& hud, PerksUpgradesController& pe
         Picture(r, "UI/Buttons/ButtonPurple", true, true);
         o.AddComponent<Button>();
         auto& iconRect = Node(o, "Icon", {.anchors = Anchor::Left, .position = {58, 6}, .size = {84, 84}});
-        Picture(iconRect, "UI/Perks/pickaxe_crit_chance", false);
+        Picture(iconRect, InstrumentIcon("pickaxe_crit_chance"), false);
         auto& captionRect =
             Node(o, "Caption", {.anchors = Anchor::Fill, .position = {52, 6}, .size = {-108, 0}});
         Caption(captionRect, Style::PerksButtonCaption, "key_perks_title");

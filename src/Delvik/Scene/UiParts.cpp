@@ -28,8 +28,13 @@ Engine::RectTransform& Node(Engine::SceneObject& parent, const std::string& name
 }
 
 Engine::Image& Picture(Engine::RectTransform& r, const std::string& sprite, bool sliced, bool hit) {
+    return Picture(r, Engine::Sprite::Load(sprite), sliced, hit);
+}
+
+Engine::Image& Picture(Engine::RectTransform& r, std::shared_ptr<Engine::Sprite> sprite, bool sliced,
+                       bool hit) {
     auto* image = r.sceneObject().AddComponent<Engine::Image>();
-    image->SetSprite(Engine::Sprite::Load(sprite));
+    image->SetSprite(std::move(sprite));
     image->type = sliced ? Engine::Image::Type::Sliced : Engine::Image::Type::Simple;
     image->preserveAspect = !sliced;
     image->raycastTarget = hit;

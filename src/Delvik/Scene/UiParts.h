@@ -10,6 +10,7 @@
 
 #include <glm/glm.hpp>
 
+#include <memory>
 #include <string>
 
 namespace Delvik::Scene {
@@ -70,6 +71,9 @@ Engine::RectTransform& Node(Engine::SceneObject& parent, const std::string& name
 
 // A sprite on `r`: nine-sliced panels stretch, icons keep their aspect; `hit` makes it take the pointer.
 Engine::Image& Picture(Engine::RectTransform& r, const std::string& sprite, bool sliced, bool hit = false);
+// The same with a sprite in hand (the game's icons come from their loaders).
+Engine::Image& Picture(Engine::RectTransform& r, std::shared_ptr<Engine::Sprite> sprite, bool sliced,
+                       bool hit = false);
 
 // A label on `r` in `look`; with a term, the label follows the language.
 Engine::Text& Caption(Engine::RectTransform& r, const Style::TextLook& look, const std::string& term = "");

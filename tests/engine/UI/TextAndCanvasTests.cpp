@@ -247,30 +247,18 @@ TEST_P(ScalerTable, ScaleFactor) {
 
 using M = CanvasScaler::ScaleMode;
 using W = CanvasScaler::ScreenMatchMode;
-INSTANTIATE_TEST_SUITE_P(
-    Modes, ScalerTable,
-    ::testing::Values(
-        ScalerCase{"ConstantPixelSize", M::ConstantPixelSize, W::MatchWidthOrHeight, 0, {200, 400}, 96, 1.5f},
-        ScalerCase{"MatchWidth", M::ScaleWithScreenSize, W::MatchWidthOrHeight, 0, {200, 400}, 96, 0.5f},
-        ScalerCase{"MatchHalfway", M::ScaleWithScreenSize, W::MatchWidthOrHeight, 0.5f, {800, 400}, 96, 1.0f},
-        ScalerCase{"MatchHeight", M::ScaleWithScreenSize, W::MatchWidthOrHeight, 1, {800, 400}, 96, 0.5f},
-        ScalerCase{"MatchBeyondHeightClamps",
-                   M::ScaleWithScreenSize,
-                   W::MatchWidthOrHeight,
-                   7,
-                   {800, 400},
-                   96,
-                   0.5f},
-        ScalerCase{"Expand", M::ScaleWithScreenSize, W::Expand, 0, {800, 400}, 96, 0.5f},
-        ScalerCase{"Shrink", M::ScaleWithScreenSize, W::Shrink, 0, {800, 400}, 96, 2.0f},
-        ScalerCase{"ConstantPhysicalSize",
-                   M::ConstantPhysicalSize,
-                   W::MatchWidthOrHeight,
-                   0,
-                   {800, 400},
-                   192,
-                   2.0f}),
-    [](const auto& info) { return std::string(info.param.name); });
+const ScalerCase ScalerCases[] = {
+    {"ConstantPixelSize", M::ConstantPixelSize, W::MatchWidthOrHeight, 0, {200, 400}, 96, 1.5f},
+    {"MatchWidth", M::ScaleWithScreenSize, W::MatchWidthOrHeight, 0, {200, 400}, 96, 0.5f},
+    {"MatchHalfway", M::ScaleWithScreenSize, W::MatchWidthOrHeight, 0.5f, {800, 400}, 96, 1.0f},
+    {"MatchHeight", M::ScaleWithScreenSize, W::MatchWidthOrHeight, 1, {800, 400}, 96, 0.5f},
+    {"MatchBeyondHeightClamps", M::ScaleWithScreenSize, W::MatchWidthOrHeight, 7, {800, 400}, 96, 0.5f},
+    {"Expand", M::ScaleWithScreenSize, W::Expand, 0, {800, 400}, 96, 0.5f},
+    {"Shrink", M::ScaleWithScreenSize, W::Shrink, 0, {800, 400}, 96, 2.0f},
+    {"ConstantPhysicalSize", M::ConstantPhysicalSize, W::MatchWidthOrHeight, 0, {800, 400}, 192, 2.0f},
+};
+INSTANTIATE_TEST_SUITE_P(Modes, ScalerTable, ::testing::ValuesIn(ScalerCases),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(UiTest, TheCanvasCoversTheScreenInCanvasUnitsAndFollowsResizes) {
     auto* scaler = canvas->sceneObject().AddComponent<CanvasScaler>();

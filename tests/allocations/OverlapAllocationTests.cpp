@@ -1,5 +1,6 @@
 // The instruments probe their contacts every 0.1 s each: a query into a caller's fixed buffer must
-// not allocate once it has run. Counts every global operator new of this test program.
+// not allocate once it has run.
+#include "allocations/AllocationCounter.h"
 #include "engine/Physics/BoxCollider.h"
 #include "engine/Physics/Physics.h"
 #include "support/TestWorld.h"
@@ -7,25 +8,6 @@
 #include <gtest/gtest.h>
 
 #include <array>
-#include <atomic>
-#include <cstdlib>
-#include <new>
-
-namespace {
-std::atomic<long> allocations{0};
-}  // namespace
-
-void* operator new(std::size_t size) {
-    allocations.fetch_add(1, std::memory_order_relaxed);
-    if (void* p = std::malloc(size ? size : 1)) return p;
-    throw std::bad_alloc();
-}
-void operator delete(void* p) noexcept {
-    std::free(p);
-}
-void operator delete(void* p, std::size_t) noexcept {
-    std::free(p);
-}
 
 namespace {
 
@@ -42,10 +24,11 @@ TEST(OverlapAllocationTest, AnOverlapIntoAFixedBufferAllocatesNothingOnceWarm) {
     std::array<Engine::BoxCollider*, 5> buffer{};
     const glm::vec3 probe{1.5f, 0.6f, 1.5f}, half{0.5f, 0.2f, 0.5f};
     ASSERT_EQ(Engine::Physics::OverlapBox(probe, half, buffer), 4);
-    const long before = allocations.load();
     int found = 0;
-    for (int i = 0; i < 100; ++i) found += Engine::Physics::OverlapBox(probe, half, buffer);
-    EXPECT_EQ(allocations.load() - before, 0);
+    const long allocations = Testing::AllocationsDuring([&] {
+        for (int i = 0; i < 100; ++i) found += Engine::Physics::OverlapBox(probe, half, buffer);
+    });
+    EXPECT_EQ(allocations, 0);
     EXPECT_EQ(found, 400);
 }
 

@@ -1,0 +1,18 @@
+# cmake -DROOT=<source tree> -P NoClimbingIncludes.cmake: fails, naming each one, on an include in the
+# layers' sources that climbs out of its own folder.
+file(GLOB_RECURSE sources ${ROOT}/engine/* ${ROOT}/sdk/* ${ROOT}/src/* ${ROOT}/app/*)
+set(found)
+foreach(file ${sources})
+  if(NOT file MATCHES "\\.(h|hpp|cpp|inl)$")
+    continue()
+  endif()
+  file(STRINGS ${file} lines REGEX "^[ \t]*#[ \t]*include[ \t]*[\"<][^\">]*\\.\\.[/\\\\]")
+  foreach(line ${lines})
+    file(RELATIVE_PATH shown ${ROOT} ${file})
+    list(APPEND found "  ${shown}: ${line}")
+  endforeach()
+endforeach()
+if(found)
+  list(JOIN found "\n" report)
+  message(FATAL_ERROR "Includes that climb out of their folder, past the layers' include roots:\n${report}")
+endif()
