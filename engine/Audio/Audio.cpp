@@ -10,8 +10,11 @@
 #include <SDL_mixer.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
+#include <future>
+#include <string>
 #include <unordered_map>
 
 namespace Engine {
@@ -38,7 +41,8 @@ public:
             return false;
         }
         Mix_AllocateChannels(Channels);
-        _generations.assign(Channels, 0);
+        _generations.assign(Channels + 1, 0);  // and the stream
+        _waiting.assign(Channels, {});
         _open = true;
         return true;
     }
@@ -46,8 +50,14 @@ public:
     ~MixerBackend() override {
         if (!_open) return;
         Mix_HaltChannel(-1);
-        for (auto& [id, chunk] : _chunks) {
-            if (chunk.chunk) Mix_FreeChunk(chunk.chunk);
+        if (_music) {
+            Mix_HaltMusic();
+            Mix_FreeMusic(_music);
+        }
+        for (auto& [id, entry] : _chunks) {
+            // A decode still running converts to the open device's format: it ends before the device.
+            if (entry.decoding.valid()) entry.chunk = entry.decoding.get().chunk;
+            if (entry.chunk) Mix_FreeChunk(entry.chunk);
         }
         Mix_CloseAudio();
         SDL_QuitSubSystem(SDL_INIT_AUDIO);
@@ -57,41 +67,128 @@ public:
     void SetDriverName(std::string n) { _driver = std::move(n); }
 
     Voice Play(const std::shared_ptr<AudioClip>& clip, float volume, bool loop) override {
-        Mix_Chunk* chunk = ChunkFor(clip);
-        if (!chunk) return {};
-        const int channel = Mix_PlayChannel(-1, chunk, loop ? -1 : 0);
-        if (channel < 0 || channel >= static_cast<int>(_generations.size())) {
+        // A long sound (music) streams from its file while the stream is free: nothing to decode.
+        if (IsLong(clip) && !IsPlaying({StreamSlot, _generations[StreamSlot]})) {
+            if (auto voice = Stream(clip, volume, loop)) return voice;
+        }
+        auto* entry = EntryFor(clip);
+        if (!entry || (!entry->chunk && !entry->decoding.valid())) return {};
+        const int channel = FreeChannel();
+        if (channel < 0) {
             if (!_reportedBusy) Log::Warning("Audio: every channel is busy; a sound was dropped");
             _reportedBusy = true;
             return {};
         }
+        const auto slot = static_cast<std::size_t>(channel);
         Mix_Volume(channel, ToMixer(volume));
-        if (_paused) Mix_Pause(channel);
+        if (entry->chunk) {
+            Start(channel, entry->chunk, loop);
+        } else {
+            // Still decoding: the channel is held and the sound starts the frame its samples are in.
+            _waiting[slot] = {clip->id(), loop};
+        }
         const auto generation = NextGeneration();
-        _generations[static_cast<std::size_t>(channel)] = generation;
+        _generations[slot] = generation;
         return {channel, generation};
     }
 
     void Stop(Voice v) override {
-        if (Current(v)) Mix_HaltChannel(v.slot);
+        if (!Current(v)) return;
+        if (v.slot == StreamSlot) {
+            Mix_HaltMusic();
+            return;
+        }
+        _waiting[static_cast<std::size_t>(v.slot)] = {};
+        Mix_HaltChannel(v.slot);
     }
-    bool IsPlaying(Voice v) const override { return Current(v) && Mix_Playing(v.slot) != 0; }
+    bool IsPlaying(Voice v) const override {
+        if (!Current(v)) return false;
+        if (v.slot == StreamSlot) return Mix_PlayingMusic() != 0;
+        return _waiting[static_cast<std::size_t>(v.slot)].clip != 0 || Mix_Playing(v.slot) != 0;
+    }
     void SetVolume(Voice v, float volume) override {
-        if (Current(v)) Mix_Volume(v.slot, ToMixer(volume));
+        if (!Current(v)) return;
+        if (v.slot == StreamSlot)
+            Mix_VolumeMusic(ToMixer(volume));
+        else
+            Mix_Volume(v.slot, ToMixer(volume));
     }
     void SetPaused(bool paused) override {
         _paused = paused;
-        if (paused)
+        if (paused) {
             Mix_Pause(-1);
-        else
+            Mix_PauseMusic();
+        } else {
             Mix_Resume(-1);
+            Mix_ResumeMusic();
+        }
+    }
+
+    // Sounds that finished decoding start on the channels held for them.
+    void Update(float) override {
+        for (auto& [id, entry] : _chunks) {
+            if (!entry.decoding.valid() ||
+                entry.decoding.wait_for(std::chrono::seconds(0)) != std::future_status::ready)
+                continue;
+            auto decoded = entry.decoding.get();
+            entry.chunk = decoded.chunk;
+            if (!entry.chunk) Log::Error("Audio: cannot decode {}: {}", entry.file, decoded.error);
+            for (std::size_t channel = 0; channel < _waiting.size(); ++channel) {
+                if (_waiting[channel].clip != id) continue;
+                if (entry.chunk) Start(static_cast<int>(channel), entry.chunk, _waiting[channel].loop);
+                _waiting[channel] = {};
+            }
+        }
     }
 
 private:
+    struct Decoded {
+        Mix_Chunk* chunk = nullptr;
+        std::string error;
+    };
     struct Chunk {
         std::weak_ptr<AudioClip> clip;
+        std::string file;
         Mix_Chunk* chunk = nullptr;
+        std::future<Decoded> decoding;  // valid while a worker decodes it
     };
+    // A channel held for a sound still decoding.
+    struct Waiting {
+        std::uint64_t clip = 0;  // clip ids start at 1
+        bool loop = false;
+    };
+
+    // Sounds up to this size decode in well under a millisecond, so they sound the moment they are
+    // played. Longer ones (music) stream; when the stream is taken they decode on a worker instead of
+    // stalling the frame that plays them.
+    static constexpr std::uintmax_t LongSoundBytes = 256 * 1024;
+    // The voice slot of the one sound SDL_mixer streams, after the channels.
+    static constexpr int StreamSlot = Channels;
+
+    static bool IsLong(const std::shared_ptr<AudioClip>& clip) {
+        if (!clip || clip->file().empty()) return false;
+        std::error_code ec;
+        const auto bytes = std::filesystem::file_size(clip->file(), ec);
+        return !ec && bytes > LongSoundBytes;
+    }
+
+    Voice Stream(const std::shared_ptr<AudioClip>& clip, float volume, bool loop) {
+        if (_streamed != clip->id()) {
+            if (_music) {
+                Mix_HaltMusic();
+                Mix_FreeMusic(_music);
+            }
+            _music = Mix_LoadMUS(clip->file().c_str());
+            _streamed = _music ? clip->id() : 0;
+            if (!_music) return {};  // decoded instead, which reports what is wrong with the file
+        }
+        Mix_VolumeMusic(ToMixer(volume));
+        if (Mix_PlayMusic(_music, loop ? -1 : 0) != 0) return {};
+        if (_paused) Mix_PauseMusic();
+        const auto generation = NextGeneration();
+        _generations[StreamSlot] = generation;
+        return {StreamSlot, generation};
+    }
 
     static int ToMixer(float volume) {
         return static_cast<int>(std::clamp(volume, 0.0f, 1.0f) * MIX_MAX_VOLUME + 0.5f);
@@ -102,14 +199,47 @@ private:
                _generations[static_cast<std::size_t>(v.slot)] == v.generation;
     }
 
-    Mix_Chunk* ChunkFor(const std::shared_ptr<AudioClip>& clip) {
+    int FreeChannel() const {
+        for (int channel = 0; channel < static_cast<int>(_waiting.size()); ++channel) {
+            if (_waiting[static_cast<std::size_t>(channel)].clip == 0 && Mix_Playing(channel) == 0)
+                return channel;
+        }
+        return -1;
+    }
+
+    void Start(int channel, Mix_Chunk* chunk, bool loop) {
+        Mix_PlayChannel(channel, chunk, loop ? -1 : 0);
+        if (_paused) Mix_Pause(channel);
+    }
+
+    static Decoded Decode(const std::string& file) {
+        Decoded d{Mix_LoadWAV(file.c_str()), {}};
+        if (!d.chunk) d.error = Mix_GetError();  // SDL keeps the error per thread
+        return d;
+    }
+    // On a worker SDL did not start, its per-thread error text would outlive the thread.
+    static Decoded DecodeOnWorker(const std::string& file) {
+        auto d = Decode(file);
+        SDL_TLSCleanup();
+        return d;
+    }
+
+    // The clip's decoded samples, or its decode under way; nullptr for a silent clip.
+    Chunk* EntryFor(const std::shared_ptr<AudioClip>& clip) {
         if (!clip || clip->file().empty()) return nullptr;
         auto it = _chunks.find(clip->id());
-        if (it != _chunks.end()) return it->second.chunk;
-        Mix_Chunk* chunk = Mix_LoadWAV(clip->file().c_str());
-        if (!chunk) Log::Error("Audio: cannot decode {}: {}", clip->file().string(), Mix_GetError());
-        _chunks[clip->id()] = {clip, chunk};
-        return chunk;
+        if (it != _chunks.end()) return &it->second;
+        auto& entry = _chunks[clip->id()];
+        entry.clip = clip;
+        entry.file = clip->file().string();
+        if (IsLong(clip)) {
+            entry.decoding = std::async(std::launch::async, &MixerBackend::DecodeOnWorker, entry.file);
+        } else {
+            auto decoded = Decode(entry.file);
+            entry.chunk = decoded.chunk;
+            if (!entry.chunk) Log::Error("Audio: cannot decode {}: {}", entry.file, decoded.error);
+        }
+        return &entry;
     }
 
     bool _open = false;
@@ -117,6 +247,9 @@ private:
     bool _reportedBusy = false;
     std::string _driver = "SDL2_mixer";
     std::vector<std::uint64_t> _generations;
+    std::vector<Waiting> _waiting;
+    Mix_Music* _music = nullptr;
+    std::uint64_t _streamed = 0;  // the clip _music holds
     std::unordered_map<std::uint64_t, Chunk> _chunks;
 };
 

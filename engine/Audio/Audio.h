@@ -3,7 +3,9 @@
 // back to SDL's dummy driver when the default one cannot open (with no card at all and no driver chosen,
 // only the sound servers are tried before it) and to the null backend if even that fails; the null backend
 // plays nothing but keeps time, so that "is playing" ends after a clip's length and tests can see every play.
-// Until UseMixer is called the null backend is in use.
+// Until UseMixer is called the null backend is in use. The mixer decodes a short sound at its first play;
+// a long one (music) streams from its file, or, while another holds the stream, decodes on a worker, its
+// voice held and counted as playing until it starts a frame or a few later.
 //
 // The global pause holds every voice where it is (music included) and holds new ones until it is lifted.
 // Voices advance in real (unscaled) time: the game's time scale does not slow sound.

@@ -7,10 +7,36 @@
 #include <epoxy/gl.h>
 #include <glm/gtc/type_ptr.hpp>
 
+#include <algorithm>
+#include <cstdint>
 #include <string>
+#include <vector>
 
 namespace Engine {
 namespace {
+
+// The next mip level of straight RGBA rows: each pixel the rounded mean of the 2 x 2 it covers (an edge
+// row or column of an odd size is repeated).
+std::vector<std::uint8_t> HalfSize(const std::uint8_t* rgba, int w, int h, int& w2, int& h2) {
+    w2 = std::max(1, w / 2);
+    h2 = std::max(1, h / 2);
+    std::vector<std::uint8_t> out(static_cast<std::size_t>(w2) * h2 * 4);
+    for (int y = 0; y < h2; ++y) {
+        const int y0 = std::min(2 * y, h - 1), y1 = std::min(2 * y + 1, h - 1);
+        for (int x = 0; x < w2; ++x) {
+            const int x0 = std::min(2 * x, w - 1), x1 = std::min(2 * x + 1, w - 1);
+            for (int c = 0; c < 4; ++c) {
+                auto at = [&](int px, int py) {
+                    return rgba[(static_cast<std::size_t>(py) * w + px) * 4 + c];
+                };
+                const unsigned sum = at(x0, y0) + at(x1, y0) + at(x0, y1) + at(x1, y1);
+                out[(static_cast<std::size_t>(y) * w2 + x) * 4 + c] =
+                    static_cast<std::uint8_t>((sum + 2) / 4);
+            }
+        }
+    }
+    return out;
+}
 
 // Kept within what GLSL 3.30 and GLSL ES 3.00 share; the header line differs.
 constexpr const char* VertexBody = R"(
@@ -156,7 +182,18 @@ unsigned GlBackend::TextureName(const std::shared_ptr<const Texture>& texture) {
     glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
     glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, t->width(), t->height(), 0, GL_RGBA, GL_UNSIGNED_BYTE,
                  t->pixels().data());
-    glGenerateMipmap(GL_TEXTURE_2D);
+    // The mip levels are made here, not by glGenerateMipmap: on a software renderer that compiles a
+    // blit pipeline at the first call, some 100 ms on the frame the map first shows.
+    std::vector<std::uint8_t> level;
+    const std::uint8_t* from = t->pixels().data();
+    for (int w = t->width(), h = t->height(), mip = 1; w > 1 || h > 1; ++mip) {
+        int w2 = 0, h2 = 0;
+        level = HalfSize(from, w, h, w2, h2);
+        glTexImage2D(GL_TEXTURE_2D, mip, GL_RGBA8, w2, h2, 0, GL_RGBA, GL_UNSIGNED_BYTE, level.data());
+        from = level.data();
+        w = w2;
+        h = h2;
+    }
     const bool point = t->filterMode == FilterMode::Point;
     // Pixel art stays crisp up close; far away the mip levels keep it from sparkling.
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, point ? GL_NEAREST : GL_LINEAR);

@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <atomic>
 #include <cmath>
+#include <cstring>
 #include <map>
 #include <set>
 #include <vector>
@@ -129,24 +130,24 @@ const Font::Glyph& Font::Rasterize(std::uint32_t codepoint, int pixelSize) {
     if (w > 0 && h > 0) {
         std::vector<unsigned char> coverage(static_cast<std::size_t>(w) * h);
         stbtt_MakeGlyphBitmap(&_impl->info, coverage.data(), w, h, w, scale, scale, index);
-        // Premultiplied white, bottom row first.
-        std::vector<std::uint8_t> rgba(static_cast<std::size_t>(w) * h * 4);
+        // Coverage, bottom row first as the atlas holds it.
+        std::vector<std::uint8_t> rows(coverage.size());
         for (int row = 0; row < h; ++row) {
-            for (int col = 0; col < w; ++col) {
-                const std::uint8_t a = coverage[static_cast<std::size_t>(h - 1 - row) * w + col];
-                std::uint8_t* p = rgba.data() + (static_cast<std::size_t>(row) * w + col) * 4;
-                p[0] = p[1] = p[2] = p[3] = a;
-            }
+            std::memcpy(rows.data() + static_cast<std::size_t>(row) * w,
+                        coverage.data() + static_cast<std::size_t>(h - 1 - row) * w,
+                        static_cast<std::size_t>(w));
         }
         int ax = 0, ay = 0;
-        auto page = AtlasPage::WithRoom(w, h, ax, ay);
+        auto page = AtlasPage::WithGlyphRoom(w, h, ax, ay);
         if (page) {
-            page->Write(ax, ay, w, h, rgba.data());
-            const float n = static_cast<float>(AtlasPage::Size);
+            page->WriteGlyph(ax, ay, w, h, rows.data());
+            const float n = static_cast<float>(AtlasPage::GlyphSize);
             g.page = page.get();
-            g.uv = {ax / n, ay / n, (ax + w) / n, (ay + h) / n};
+            g.uv = {AtlasPage::GlyphU + ax / n, ay / n, AtlasPage::GlyphU + (ax + w) / n, (ay + h) / n};
             g.min = {static_cast<float>(x0), static_cast<float>(-y1)};
             g.max = {static_cast<float>(x1), static_cast<float>(-y0)};
+        } else {
+            Log::Error("Font '{}': a glyph of {}x{} pixels does not fit an atlas page", _name, w, h);
         }
     }
     return _glyphs.emplace(key, g).first->second;

@@ -1,6 +1,7 @@
 #pragma once
 // A TrueType font (stb_truetype). Metrics are read from the font at any size; glyph images are
-// rasterised on first use at a whole pixel size into the shared atlas pages, so any character the font
+// rasterised on first use at a whole pixel size into the shared atlas pages' coverage images (a glyph,
+// once placed, keeps its page and uvs for the life of the process), so any character the font
 // holds (Latin-1, Latin Extended-A, Cyrillic for DejaVu Sans) is available without a bake step.
 // Load caches by resource path ("Fonts/DejaVuSans" reads Fonts/DejaVuSans.ttf); a missing font answers
 // nullptr and is logged once.

@@ -35,63 +35,137 @@ std::set<std::string, std::less<>>& Reported() {
 
 }  // namespace
 
-AtlasPage::AtlasPage() : _pixels(static_cast<std::size_t>(Size) * Size * 4, 0), _id(nextPageId++) {
-    int x = 0, y = 0;
-    Allocate(4, 4, x, y);
-    std::vector<std::uint8_t> white(4 * 4 * 4, 255);
-    Write(x, y, 4, 4, white.data());
-    _whiteUv = {(x + 2.0f) / Size, (y + 2.0f) / Size};
-}
+AtlasPage::AtlasPage(int colorSize) : _colorSize(colorSize), _shelf{colorSize}, _id(nextPageId++) {}
 
-bool AtlasPage::Allocate(int w, int h, int& x, int& y) {
+bool AtlasPage::Shelf::Allocate(int w, int h, int& cx, int& cy) {
     const int cw = w + 2 * Padding;
     const int ch = h + 2 * Padding;
-    if (cw > Size || ch > Size) return false;
-    if (_shelfX + cw > Size) {
-        _shelfY += _shelfHeight;
-        _shelfX = 0;
-        _shelfHeight = 0;
+    if (w <= 0 || h <= 0 || cw > size || ch > size) return false;
+    if (x + cw > size) {
+        y += height;
+        x = 0;
+        height = 0;
     }
-    if (_shelfY + ch > Size) return false;
-    x = _shelfX + Padding;
-    y = _shelfY + Padding;
-    _shelfX += cw;
-    _shelfHeight = std::max(_shelfHeight, ch);
+    if (y + ch > size) return false;
+    cx = x + Padding;
+    cy = y + Padding;
+    x += cw;
+    height = std::max(height, ch);
     return true;
 }
 
+AtlasPage::Region AtlasPage::Padded(int x, int y, int w, int h, int size) const {
+    const int x0 = std::max(0, x - Padding), y0 = std::max(0, y - Padding);
+    const int x1 = std::min(size, x + w + Padding), y1 = std::min(size, y + h + Padding);
+    return {x0, y0, x1 - x0, y1 - y0};
+}
+
+bool AtlasPage::Allocate(int w, int h, int& x, int& y) {
+    if (_pixels.empty()) {
+        // The colour image is made with its white cell, so every page with sprites can draw plain quads.
+        _pixels.assign(static_cast<std::size_t>(_colorSize) * _colorSize * 4, 0);
+        int wx = 0, wy = 0;
+        _shelf.Allocate(4, 4, wx, wy);
+        const std::vector<std::uint8_t> white(4 * 4 * 4, 255);
+        Write(wx, wy, 4, 4, white.data());
+        _whiteUv = {(wx + 2.0f) / _colorSize, (wy + 2.0f) / _colorSize};
+    }
+    return _shelf.Allocate(w, h, x, y);
+}
+
 void AtlasPage::Write(int x, int y, int w, int h, const std::uint8_t* rgba) {
-    auto at = [this](int px, int py) {
-        return _pixels.data() + (static_cast<std::size_t>(py) * Size + px) * 4;
+    const int size = _colorSize;
+    auto at = [this, size](int px, int py) {
+        return _pixels.data() + (static_cast<std::size_t>(py) * size + px) * 4;
     };
     for (int row = -Padding; row < h + Padding; ++row) {
         const int sy = std::clamp(row, 0, h - 1);
         const int dy = y + row;
-        if (dy < 0 || dy >= Size) continue;
+        if (dy < 0 || dy >= size) continue;
         for (int col = -Padding; col < w + Padding; ++col) {
             const int sx = std::clamp(col, 0, w - 1);
             const int dx = x + col;
-            if (dx < 0 || dx >= Size) continue;
+            if (dx < 0 || dx >= size) continue;
             std::memcpy(at(dx, dy), rgba + (static_cast<std::size_t>(sy) * w + sx) * 4, 4);
         }
     }
+    const Region written = Padded(x, y, w, h, size);
+    if (_dirty.empty()) {
+        _dirty = written;
+    } else {
+        const int x0 = std::min(_dirty.x, written.x), y0 = std::min(_dirty.y, written.y);
+        const int x1 = std::max(_dirty.x + _dirty.width, written.x + written.width);
+        const int y1 = std::max(_dirty.y + _dirty.height, written.y + written.height);
+        _dirty = {x0, y0, x1 - x0, y1 - y0};
+    }
     ++_version;
+}
+
+bool AtlasPage::AllocateGlyph(int w, int h, int& x, int& y) {
+    return _glyphShelf.Allocate(w, h, x, y);
+}
+
+void AtlasPage::WriteGlyph(int x, int y, int w, int h, const std::uint8_t* coverage) {
+    GlyphUpload upload{Padded(x, y, w, h, GlyphSize), {}};
+    const auto& r = upload.region;
+    upload.coverage.resize(static_cast<std::size_t>(r.width) * r.height);
+    for (int row = 0; row < r.height; ++row) {
+        const int sy = std::clamp(r.y + row - y, 0, h - 1);
+        for (int col = 0; col < r.width; ++col) {
+            const int sx = std::clamp(r.x + col - x, 0, w - 1);
+            upload.coverage[static_cast<std::size_t>(row) * r.width + col] =
+                coverage[static_cast<std::size_t>(sy) * w + sx];
+        }
+    }
+    _glyphUploads.push_back(std::move(upload));
+}
+
+void AtlasPage::RestoreGlyphs(std::vector<std::uint8_t> coverage) const {
+    if (coverage.size() != static_cast<std::size_t>(GlyphSize) * GlyphSize) return;
+    // Whatever is still waiting was written after the image was read back: it goes on top.
+    auto pending = std::exchange(_glyphUploads, {});
+    _glyphUploads.push_back({{0, 0, GlyphSize, GlyphSize}, std::move(coverage)});
+    for (auto& u : pending) _glyphUploads.push_back(std::move(u));
 }
 
 std::shared_ptr<AtlasPage> AtlasPage::First() {
     auto& pages = Pages();
     if (pages.empty()) pages.push_back(std::make_shared<AtlasPage>());
-    return pages.front();
+    auto& first = pages.front();
+    if (first->_pixels.empty()) {
+        int x = 0, y = 0;
+        first->Allocate(0, 0, x, y);  // makes the colour image and its white cell, reserves nothing
+    }
+    return first;
 }
 
 std::shared_ptr<AtlasPage> AtlasPage::WithRoom(int w, int h, int& x, int& y) {
     auto& pages = Pages();
-    if (pages.empty()) pages.push_back(std::make_shared<AtlasPage>());
     for (auto& p : pages) {
         if (p->Allocate(w, h, x, y)) return p;
     }
-    pages.push_back(std::make_shared<AtlasPage>());
+    // A sprite larger than a page gets a page of its own size.
+    int size = ColorSize;
+    while (size < MaxColorSize && size < std::max(w, h) + 2 * Padding + 8) size *= 2;
+    pages.push_back(std::make_shared<AtlasPage>(size));
     if (pages.back()->Allocate(w, h, x, y)) return pages.back();
+    return nullptr;
+}
+
+std::shared_ptr<AtlasPage> AtlasPage::WithGlyphRoom(int w, int h, int& x, int& y) {
+    auto& pages = Pages();
+    for (auto& p : pages) {
+        if (p->AllocateGlyph(w, h, x, y)) return p;
+    }
+    pages.push_back(std::make_shared<AtlasPage>());
+    if (pages.back()->AllocateGlyph(w, h, x, y)) return pages.back();
+    return nullptr;
+}
+
+std::shared_ptr<AtlasPage> AtlasPage::Find(std::uint64_t id) {
+    for (const auto& p : Pages()) {
+        if (p->id() == id) return p;
+    }
     return nullptr;
 }
 
@@ -121,7 +195,7 @@ std::shared_ptr<Sprite> Sprite::Create(std::string name, int width, int height,
     auto s = std::make_shared<Sprite>();
     s->name = std::move(name);
     s->page = page;
-    const float n = static_cast<float>(AtlasPage::Size);
+    const float n = static_cast<float>(page->width());
     s->uv = {x / n, y / n, (x + width) / n, (y + height) / n};
     s->pixelSize = {static_cast<float>(width), static_cast<float>(height)};
     s->border = glm::clamp(border, glm::vec4(0.0f), glm::vec4(width, height, width, height));

@@ -1,8 +1,8 @@
 #pragma once
 // Sprites: rectangles of pixels for UI images. Every sprite is copied into a shared atlas page (RGBA,
 // premultiplied alpha, rows bottom to top) so that a screen draws in a handful of calls; glyphs of text
-// live on the same pages. A sprite has a pivot, 9-slice borders (left, bottom, right, top, in pixels)
-// and a pixels-per-unit ratio (its pixel size over its size in canvas units).
+// live on the same pages, in a coverage image beside. A sprite has a pivot, 9-slice borders (left, bottom,
+// right, top, in pixels) and a pixels-per-unit ratio (its pixel size over its size in canvas units).
 //
 // Sprite::Load reads "<path>.png" under Resources and, when present, "<path>.json" beside it:
 //     { "border": [left, bottom, right, top], "pixelsPerUnit": 2, "pivot": [0.5, 0.5] }
@@ -15,39 +15,89 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 namespace Engine {
 
 class Texture;
 
+// A page of the UI atlas: a colour image (RGBA, premultiplied, kept on the CPU for sprites, which are
+// few and written once) and beside it a coverage image for glyphs (one byte a pixel, kept only until the
+// renderer has uploaded it). Both start empty and are made on first use. A glyph's uvs are offset by
+// GlyphU in u, so that the UI shader tells the two images apart and one draw covers text and sprites on a
+// page. A cell never moves once placed: a full page is followed by a new one, never re-packed.
 class AtlasPage {
 public:
-    static constexpr int Size = 2048;
-    AtlasPage();
+    static constexpr int ColorSize = 1024;  // a page's colour image, unless a sprite needs more
+    static constexpr int MaxColorSize = 4096;
+    static constexpr int GlyphSize = 512;
+    static constexpr float GlyphU = 2.0f;
 
-    int width() const { return Size; }
-    int height() const { return Size; }
+    // A rectangle of an image in pixels, rows bottom first.
+    struct Region {
+        int x = 0, y = 0, width = 0, height = 0;
+        bool empty() const { return width <= 0 || height <= 0; }
+    };
+    // Coverage rows (bottom first) still to reach the GPU.
+    struct GlyphUpload {
+        Region region;
+        std::vector<std::uint8_t> coverage;
+    };
+
+    explicit AtlasPage(int colorSize = ColorSize);
+
+    // The colour image (empty until a sprite or the white cell is written).
+    int width() const { return _colorSize; }
+    int height() const { return _colorSize; }
     const std::vector<std::uint8_t>& pixels() const { return _pixels; }
     std::uint64_t version() const { return _version; }
     std::uint64_t id() const { return _id; }
 
-    // Reserves a w x h cell (plus padding); false when the page is full.
+    // Reserves a w x h cell (plus padding) in the colour image; false when it is full.
     bool Allocate(int w, int h, int& x, int& y);
     // Copies premultiplied RGBA rows (bottom first) into the cell at (x, y) and repeats its edges into
     // the padding so that filtering never reads a neighbour.
     void Write(int x, int y, int w, int h, const std::uint8_t* rgba);
     // The centre of the page's opaque white cell, for untextured quads.
     glm::vec2 whiteUv() const { return _whiteUv; }
+    // The part of the colour image written since the last call (the renderer uploads just that).
+    Region TakeDirty() const { return std::exchange(_dirty, Region{}); }
 
-    // The first page, and a page with room for a w x h cell.
+    // The same for glyph coverage, one byte a pixel.
+    bool AllocateGlyph(int w, int h, int& x, int& y);
+    void WriteGlyph(int x, int y, int w, int h, const std::uint8_t* coverage);
+    bool hasGlyphs() const { return _glyphShelf.used(); }
+    // The glyph images written since the last call; the page keeps no copy of them.
+    std::vector<GlyphUpload> TakeGlyphUploads() const { return std::exchange(_glyphUploads, {}); }
+    // Hands the whole coverage image back when the renderer that held it goes away, for the next one.
+    void RestoreGlyphs(std::vector<std::uint8_t> coverage) const;
+
+    // The first page, and a page with room for a w x h cell (a sprite, or a glyph).
     static std::shared_ptr<AtlasPage> First();
     static std::shared_ptr<AtlasPage> WithRoom(int w, int h, int& x, int& y);
+    static std::shared_ptr<AtlasPage> WithGlyphRoom(int w, int h, int& x, int& y);
+    // The page with this id, or nullptr.
+    static std::shared_ptr<AtlasPage> Find(std::uint64_t id);
 
 private:
     static constexpr int Padding = 2;
+    // Cells in rows ("shelves") filled left to right, bottom to top.
+    struct Shelf {
+        int size = 0;
+        int x = 0, y = 0, height = 0;
+        bool used() const { return x > 0 || y > 0; }
+        bool Allocate(int w, int h, int& cx, int& cy);
+    };
+    Region Padded(int x, int y, int w, int h, int size) const;
+
+    int _colorSize;
     std::vector<std::uint8_t> _pixels;
-    int _shelfX = 0, _shelfY = 0, _shelfHeight = 0;
+    Shelf _shelf;
+    Shelf _glyphShelf{GlyphSize};
+    // What the renderer has yet to see; it takes these through the const page its draw list names.
+    mutable Region _dirty;
+    mutable std::vector<GlyphUpload> _glyphUploads;
     std::uint64_t _version = 1;
     std::uint64_t _id;
     glm::vec2 _whiteUv{0.0f};

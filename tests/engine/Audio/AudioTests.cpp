@@ -139,6 +139,56 @@ TEST_F(AudioTest, TheMixerFallsBackToTheDummyDriverWhenTheDefaultCannotOpen) {
         unsetenv("SDL_AUDIODRIVER");
 }
 
+// A music-length sound streams; others while the stream is taken decode on a worker, their voice held
+// until the samples are in.
+TEST_F(AudioTest, LongSoundsStreamOrDecodeOnAWorkerAndAStopOrADamagedFileEndsTheWaitingVoice) {
+    Testing::TempFolder folder;
+    const auto music = folder.path() / "music.wav";
+    const auto damaged = folder.path() / "damaged.wav";
+    WriteWav(music, 44100, 3.0f);  // past the size decoded at once
+    WriteWav(damaged, 44100, 3.0f);
+    const char* previous = std::getenv("SDL_AUDIODRIVER");
+    const std::string saved = previous ? previous : "";
+    setenv("SDL_AUDIODRIVER", "dummy", 1);
+    ASSERT_EQ(Audio::UseMixer(), "dummy");
+    auto& source = MakeSource();
+    source.clip = AudioClip::LoadFile(music);
+    source.loop = true;
+    auto& stopped = MakeSource();
+    stopped.clip = AudioClip::LoadFile(music);
+    stopped.loop = true;
+    auto& broken = MakeSource();
+    broken.clip = AudioClip::LoadFile(damaged);
+    std::ofstream(damaged, std::ios::binary | std::ios::trunc)
+        << std::string(300'000, 'x');  // changed on disk
+    source.Play();
+    stopped.Play();
+    broken.Play();
+    EXPECT_TRUE(source.isPlaying());   // streaming
+    EXPECT_TRUE(stopped.isPlaying());  // held for it while it decodes
+    EXPECT_TRUE(broken.isPlaying());
+    stopped.Stop();
+    for (int i = 0; i < 200 && !world.log().Contains("cannot decode"); ++i) {
+        SDL_Delay(5);
+        Audio::Update(0.005f);
+    }
+    SDL_Delay(50);
+    Audio::Update(0.05f);
+    EXPECT_TRUE(source.isPlaying());
+    EXPECT_FALSE(stopped.isPlaying());  // a stop before the samples were in is not undone by them
+    EXPECT_FALSE(broken.isPlaying());
+    EXPECT_EQ(world.log().CountContaining("cannot decode"), 1);
+    source.Stop();
+    EXPECT_FALSE(source.isPlaying());
+    stopped.Play();  // the stream is free again
+    EXPECT_TRUE(stopped.isPlaying());
+    Audio::UseNull();
+    if (previous)
+        setenv("SDL_AUDIODRIVER", saved.c_str(), 1);
+    else
+        unsetenv("SDL_AUDIODRIVER");
+}
+
 // Where the machine has no sound card, ALSA would print its configuration errors before SDL moves on.
 TEST_F(AudioTest, WithoutASoundCardTheMixerGoesQuietlyToTheDummyDriver) {
     std::error_code ec;
