@@ -58,7 +58,10 @@ private:
             _shownSeconds = seconds;
             _countdown->SetText(seconds > 0 ? std::to_string(seconds) : std::string());
         }
-        if (left <= 0.0 && _close && !_close->activeSelf()) _close->SetActive(true);
+        if (left > 0.0 || _ranOut) return;
+        _ranOut = true;
+        Log::Info("Overlay \"{}\" ran its time", _request.title);
+        if (_close && !_close->activeSelf()) _close->SetActive(true);
     }
 
     std::uint64_t _id = 0;
@@ -66,6 +69,7 @@ private:
     double _end = 0.0;
     int _shownSeconds = -1;
     bool _closed = false;
+    bool _ranOut = false;
     Handle<Text> _countdown;
     Handle<SceneObject> _close;
 };
@@ -116,14 +120,17 @@ std::uint64_t ModalOverlay::Present(Request request) {
     panel.SetOffsetMax({0, 0});
     panel.sceneObject().AddComponent<Image>()->SetColor({0.93f, 0.93f, 0.95f, 1.0f});
 
+    // Below the close button's corner, so that a long title never runs under it.
     auto& title = CreateUIObject("Title", panel.sceneObject());
-    title.SetAnchors({0.0f, 0.62f}, {1.0f, 0.92f});
+    title.SetAnchors({0.0f, 0.56f}, {1.0f, 0.76f});
     title.SetOffsetMin({16, 0});
     title.SetOffsetMax({-16, 0});
-    Label(title, 44.0f, {0.12f, 0.13f, 0.18f, 1.0f}).SetText(request.title);
+    auto& titleText = Label(title, 44.0f, {0.12f, 0.13f, 0.18f, 1.0f});
+    titleText.SetBestFit(24.0f);
+    titleText.SetText(request.title);
 
     auto& countdown = CreateUIObject("Countdown", panel.sceneObject());
-    countdown.SetAnchors({0.0f, 0.25f}, {1.0f, 0.60f});
+    countdown.SetAnchors({0.0f, 0.18f}, {1.0f, 0.54f});
     countdown.SetOffsetMin({0, 0});
     countdown.SetOffsetMax({0, 0});
     auto& seconds = Label(countdown, 96.0f, {0.85f, 0.35f, 0.10f, 1.0f});

@@ -126,8 +126,10 @@ TextLayoutResult LayoutChars(const std::vector<StyledChar>& chars, const TextSty
     Font* bold = style.boldFont ? style.boldFont.get() : regular;
     auto fontOf = [&](const StyledChar& c) { return c.bold ? bold : regular; };
 
-    // Advances, with kerning against the previous character of the same face and size.
+    // Advances, each with the kerning that moves its character against the previous one of the same face
+    // and size; a line's first character has no neighbour to kern against.
     std::vector<float> advance(chars.size(), 0.0f);
+    std::vector<float> kernBefore(chars.size(), 0.0f);
     for (std::size_t k = 0; k < chars.size(); ++k) {
         const auto& c = chars[k];
         if (c.codepoint == '\n') continue;
@@ -135,7 +137,8 @@ TextLayoutResult LayoutChars(const std::vector<StyledChar>& chars, const TextSty
         advance[k] = f->Advance(c.codepoint, c.size);
         if (k > 0 && chars[k - 1].codepoint != '\n' && chars[k - 1].bold == c.bold &&
             chars[k - 1].size == c.size)
-            advance[k] += f->Kerning(chars[k - 1].codepoint, c.codepoint, c.size);
+            kernBefore[k] = f->Kerning(chars[k - 1].codepoint, c.codepoint, c.size);
+        advance[k] += kernBefore[k];
     }
 
     const bool wrap = style.wrap && rect.width > 0.0f;
@@ -148,6 +151,7 @@ TextLayoutResult LayoutChars(const std::vector<StyledChar>& chars, const TextSty
             if (k < line.end) line.width += advance[k];
             line.maxSize = std::max(line.maxSize, chars[k].size);
         }
+        if (line.end > line.begin) line.width -= kernBefore[line.begin];
         if (line.maxSize <= 0.0f) line.maxSize = style.fontSize;
         lines.push_back(line);
     };
@@ -208,9 +212,10 @@ TextLayoutResult LayoutChars(const std::vector<StyledChar>& chars, const TextSty
         float x = rect.x + (rect.width - line.width) * hAlign;
         for (std::size_t k = line.begin; k < line.end; ++k) {
             const auto& c = chars[k];
+            if (k > line.begin) x += kernBefore[k];
             if (!IsSpace(c.codepoint))
                 result.glyphs.push_back({c.codepoint, fontOf(c), c.size, {x, baseline}, c.color, c.colored});
-            x += advance[k];
+            x += advance[k] - kernBefore[k];
         }
         top -= lineHeights[li];
     }

@@ -29,11 +29,15 @@ if(XVFB_RUN AND XDOTOOL)
   set_tests_properties(window.window_fit PROPERTIES LABELS window TIMEOUT 180
     ENVIRONMENT "ASAN_OPTIONS=detect_leaks=0;DELVIK_ASSETS=${DELVIK_ASSETS_DIR}")
 endif()
-# The game's interstitial drawn over the game area and closed by the player's click.
+# The game's interstitial drawn over the game area and closed by the player's click; a chest's rewarded
+# advertisement skipped (no reward) and watched (the booster).
 if(XVFB_RUN AND XDOTOOL)
   add_test(NAME window.ad_overlay
     COMMAND ${XVFB_RUN} -a -s "-screen 0 1024x1280x24" sh ${window_dir}/ad_overlay.sh $<TARGET_FILE:delvik>
       ${window_dir}/ad_overlay_device.json)
-  set_tests_properties(window.ad_overlay PROPERTIES LABELS window TIMEOUT 180
+  add_test(NAME window.ad_rewarded
+    COMMAND ${XVFB_RUN} -a -s "-screen 0 1024x1280x24" sh ${window_dir}/ad_rewarded.sh $<TARGET_FILE:delvik>
+      ${window_dir}/ad_rewarded_device.json)
+  set_tests_properties(window.ad_overlay window.ad_rewarded PROPERTIES LABELS window TIMEOUT 180
     ENVIRONMENT "ASAN_OPTIONS=detect_leaks=0;DELVIK_ASSETS=${DELVIK_ASSETS_DIR}")
 endif()

@@ -32,6 +32,8 @@ using namespace Engine;
 using namespace UI::HUD::Scripts;
 using namespace UI::Perks::Scripts;
 
+constexpr float PerksScreenMargin = 16.0f;
+
 // An instrument or perk icon from where its screens take it, so a card shows one from its first frame.
 std::shared_ptr<Sprite> InstrumentIcon(const char* name) {
     return Systems::Data::Loaders::InstrumentsLoader::GetIcon(name);
@@ -99,17 +101,17 @@ void BuildPerkRow(SceneObject& root) {
     auto& icon = Picture(iconRect, InstrumentIcon("pickaxe_crit_chance"), false);
     auto& nameRect = Node(
         content.sceneObject(), "Name",
-        {.anchors = Anchor::TopHalf, .pivot = Pivot::BottomLeft, .position = {146, 0}, .size = {-440, 0}});
+        {.anchors = Anchor::TopHalf, .pivot = Pivot::BottomLeft, .position = {146, 0}, .size = {-390, 0}});
     auto& name = Caption(nameRect, Style::PerkName);
     auto& valueRect = Node(
         content.sceneObject(), "Value",
-        {.anchors = Anchor::BottomHalf, .pivot = Pivot::BottomLeft, .position = {146, 4}, .size = {-440, 0}});
+        {.anchors = Anchor::BottomHalf, .pivot = Pivot::BottomLeft, .position = {146, 4}, .size = {-390, 0}});
     auto& value = Caption(valueRect, Style::PerkValue);
 
     auto& buySlot =
         Node(content.sceneObject(), "Buy",
-             {.anchors = Anchor::Right, .pivot = Pivot::Right, .position = {-14, 0}, .size = {250, 110}});
-    auto& buy = BuildButton(buySlot.sceneObject(), "BuyButton", "Green", {250, 110}, false);
+             {.anchors = Anchor::Right, .pivot = Pivot::Right, .position = {-14, 0}, .size = {200, 110}});
+    auto& buy = BuildButton(buySlot.sceneObject(), "BuyButton", "Green", {200, 110}, false);
     buy.sceneObject().GetComponent<RectTransform>()->Stretch();
 
     auto* row = root.AddComponent<PerkController>();
@@ -209,10 +211,10 @@ void BuildLevelBar(SceneObject& canvas, Hud& hud) {
 
         auto& tag = Node(
             o, "Caption",
-            {.anchors = Anchor::TopLeft, .pivot = Pivot::Right, .position = {-12, 0}, .size = {210, 66}});
+            {.anchors = Anchor::TopLeft, .pivot = Pivot::Right, .position = {-12, 0}, .size = {240, 66}});
         Picture(tag, "UI/Panels/PanelDark", true);
         auto& tagTextRect =
-            Node(tag.sceneObject(), "Text", {.anchors = Anchor::Fill, .position = {0, 2}, .size = {-16, 0}});
+            Node(tag.sceneObject(), "Text", {.anchors = Anchor::Fill, .position = {0, 2}, .size = {-48, 0}});
         auto& tagText = Caption(tagTextRect, Style::LevelCaption);
 
         auto& bottom =
@@ -272,14 +274,15 @@ void BuildPerksButton(SceneObject& canvas, Hud& hud, PerksUpgradesController& pe
                    {.anchors = Anchor::BottomRight,
                     .pivot = Pivot::BottomRight,
                     .position = {-24, 400},
-                    .size = {250, 116}});
+                    .size = {300, 116}});
     Assemble(r.sceneObject(), [&](SceneObject& o) {
         Picture(r, "UI/Buttons/ButtonPurple", true, true);
         o.AddComponent<Button>();
         auto& iconRect = Node(o, "Icon", {.anchors = Anchor::Left, .position = {58, 6}, .size = {84, 84}});
         Picture(iconRect, InstrumentIcon("pickaxe_crit_chance"), false);
+        // From the icon's right edge to a margin clear of the button's rim.
         auto& captionRect =
-            Node(o, "Caption", {.anchors = Anchor::Fill, .position = {52, 6}, .size = {-108, 0}});
+            Node(o, "Caption", {.anchors = Anchor::Fill, .position = {43, 6}, .size = {-126, 0}});
         Caption(captionRect, Style::PerksButtonCaption, "key_perks_title");
 
         auto& badge =
@@ -302,7 +305,8 @@ PerksUpgradesController& BuildPerksScreen(SceneObject& area) {
     panel.SetAnchors({0, 0}, {1, 1});
     panel.SetPivot({0.5f, 0});
     panel.SetAnchoredPosition({0, 0});
-    panel.SetSizeDelta({0, 0});
+    // A margin at the sides keeps the close button, which overhangs the corner, on the screen.
+    panel.SetSizeDelta({-2 * PerksScreenMargin, 0});
     PerksUpgradesController* screen = nullptr;
     auto& o = panel.sceneObject();
     o.SetActive(false);
@@ -314,8 +318,10 @@ PerksUpgradesController& BuildPerksScreen(SceneObject& area) {
         Node(ribbon.sceneObject(), "Title", {.anchors = Anchor::Fill, .position = {0, 6}, .size = {-40, 0}});
     Caption(titleRect, Style::ScreenTitle, "key_perks_title");
 
-    auto& closeRect =
-        Node(o, "Close", {.anchors = Anchor::TopRight, .position = {-30, -30}, .size = {120, 120}});
+    auto& closeRect = Node(o, "Close",
+                           {.anchors = Anchor::TopRight,
+                            .position = {PerksScreenMargin - 60, -30},
+                            .size = {Style::CloseButtonSize, Style::CloseButtonSize}});
     Picture(closeRect, "UI/Icons/Close", false, true);
     auto* close = closeRect.sceneObject().AddComponent<Button>();
 

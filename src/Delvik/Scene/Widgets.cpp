@@ -64,8 +64,8 @@ void BuildDialog(SceneObject& root) {
 
     auto& actionSlot =
         Node(window.sceneObject(), "ActionSlot",
-             {.anchors = Anchor::Bottom, .pivot = Pivot::Bottom, .position = {0, 60}, .size = {500, 150}});
-    auto& action = BuildButton(actionSlot.sceneObject(), "Action", "Green", {500, 150}, true);
+             {.anchors = Anchor::Bottom, .pivot = Pivot::Bottom, .position = {0, 60}, .size = {600, 150}});
+    auto& action = BuildButton(actionSlot.sceneObject(), "Action", "Green", {600, 150}, true);
     action.sceneObject().GetComponent<RectTransform>()->Stretch();
 
     auto& closeRect = Node(window.sceneObject(), "Close",
@@ -248,7 +248,7 @@ UI::Ads::Scripts::AdvCountdownTimerController& BuildAdvCountdown(SceneObject& ca
 UI::Ads::Scripts::AdvCountdownTimerController& BuildGameCountdown(SceneObject& hud) {
     auto& countdown = BuildAdvCountdown(hud);
     Place(*countdown.sceneObject().GetComponent<RectTransform>(),
-          {.anchors = Anchor::Top, .pivot = Pivot::Top, .position = {-20, -290}, .size = {460, 130}});
+          {.anchors = Anchor::Top, .pivot = Pivot::Top, .position = {-30, -290}, .size = {440, 130}});
     return countdown;
 }
 

@@ -110,6 +110,20 @@ TEST_F(TextTest, WrapsAtSpacesAndBreaksLongWords) {
     EXPECT_EQ(t.layout().lines, 4);
 }
 
+TEST_F(TextTest, KerningMovesTheSecondCharacterOfAPair) {
+    auto& t = Label("AVA", {400, 100});
+    t.SetAlignment(TextAnchor::UpperLeft);
+    t.SetBold(false);
+    const auto& font = *Font::Default(false);
+    const float kern = font.Kerning('A', 'V', 20);
+    ASSERT_LT(kern, 0.0f) << "the test needs a kerned pair";
+    const auto& laid = t.layout();
+    ASSERT_EQ(laid.glyphs.size(), 3u);
+    EXPECT_NEAR(laid.glyphs[1].pen.x - laid.glyphs[0].pen.x, font.Advance('A', 20) + kern, 0.01f);
+    // The line ends where its last character does: no kerning hangs past it.
+    EXPECT_NEAR(laid.glyphs[0].pen.x + laid.width, laid.glyphs[2].pen.x + font.Advance('A', 20), 0.01f);
+}
+
 TEST_F(TextTest, AlignmentPlacesLinesInTheRectangle) {
     auto& t = Label("Hi", {400, 200});
     const Rect r = t.rectTransform().rect();

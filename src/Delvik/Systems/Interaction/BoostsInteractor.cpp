@@ -136,8 +136,13 @@ Engine::Task<> BoostsInteractor::CollectBooster(Engine::Handle<BoostsInteractor>
         Engine::Log::Error("No rewarded advertisement for the {0} booster: the offer is lost", booster->id);
         co_return;
     }
-    const bool granted = co_await self->showRewarded(booster->id);
-    if (!granted || !self) co_return;
+    const std::string id = booster->id;
+    const bool granted = co_await self->showRewarded(id);
+    if (!granted) {
+        Engine::Log::Info("The advertisement paid no reward: the {0} booster offer is gone", id);
+        co_return;
+    }
+    if (!self) co_return;
     // Looked up again: the list is the service's, and the wait may have been long.
     booster = self->BoosterAt(index);
     if (!booster) co_return;

@@ -39,6 +39,7 @@ void BoostersService::ActivateBooster(const Booster& booster, std::int64_t time)
         return;
     }
     _endTimes[*index] = EndTime(Engine::Time::NowUtcMs(), time);
+    Engine::Log::Info("Booster {0} active for {1} ms", booster.id, time);
     OnBoosterActivated.Raise(_boostersData->boosters[*index]);
 }
 
