@@ -139,9 +139,10 @@ public:
             }
         }
         Clip clip;
-        clip.empty = !(hi.x > lo.x && hi.y > lo.y);
         const glm::vec2 local[4] = {{lo.x, lo.y}, {lo.x, hi.y}, {hi.x, hi.y}, {hi.x, lo.y}};
         for (int i = 0; i < 4; ++i) clip.corners[i] = Place(local[i]);
+        const glm::vec2 side1 = clip.corners[1] - clip.corners[0], side2 = clip.corners[3] - clip.corners[0];
+        clip.empty = side1.x * side2.y - side1.y * side2.x == 0.0f;  // no shape, or scaled to nothing
         clip.axisAligned = matrix[0][1] == 0.0f && matrix[1][0] == 0.0f;
         clip.min =
             glm::min(glm::min(clip.corners[0], clip.corners[1]), glm::min(clip.corners[2], clip.corners[3]));
