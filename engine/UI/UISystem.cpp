@@ -43,6 +43,7 @@ State& S() {
 struct Clip {
     glm::vec2 corners[4];
     bool axisAligned = true;
+    bool empty = false;  // no area: nothing gets through (turned, its edges would cut nothing)
     glm::vec2 min{0.0f}, max{0.0f};
 };
 
@@ -140,6 +141,8 @@ public:
         Clip clip;
         const glm::vec2 local[4] = {{lo.x, lo.y}, {lo.x, hi.y}, {hi.x, hi.y}, {hi.x, lo.y}};
         for (int i = 0; i < 4; ++i) clip.corners[i] = Place(local[i]);
+        const glm::vec2 side1 = clip.corners[1] - clip.corners[0], side2 = clip.corners[3] - clip.corners[0];
+        clip.empty = side1.x * side2.y - side1.y * side2.x == 0.0f;  // no shape, or scaled to nothing
         clip.axisAligned = matrix[0][1] == 0.0f && matrix[1][0] == 0.0f;
         clip.min =
             glm::min(glm::min(clip.corners[0], clip.corners[1]), glm::min(clip.corners[2], clip.corners[3]));
@@ -163,6 +166,9 @@ public:
         Polygon poly, scratch;
         std::copy(placed, placed + 4, poly.v);
         poly.n = 4;
+        for (const auto& clip : _clips) {
+            if (clip.empty) return;
+        }
         for (const auto& clip : _clips) {
             ClipTo(clip, poly, scratch);
             if (poly.n < 3) return;

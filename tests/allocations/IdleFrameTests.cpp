@@ -1,5 +1,6 @@
 // The game scene's idle frame, once warm, allocates nothing on the main thread.
 #include "allocations/AllocationCounter.h"
+#include "engine/UI/UISystem.h"
 #include "support/GameScene.h"
 
 #include <gtest/gtest.h>
@@ -11,6 +12,18 @@ TEST(IdleFrame, AllocatesNothingOnceWarm) {
     Testing::StartGame(world);
     world.Step(300);
     EXPECT_EQ(Testing::AllocationsDuring([&world] { world.Step(120); }), 0);
+}
+
+// The upgrade buttons' shimmer moves every frame of its sweep: the UI is put together again each of
+// those frames from what it kept, which must allocate nothing either.
+TEST(IdleFrame, AShimmerThatRedrawsTheUiEveryFrameAllocatesNothingOnceWarm) {
+    Testing::TestWorld world;
+    auto& level = Testing::StartGame(world);
+    level.PlayerService()->AddGold(1'000'000);
+    world.Step(300);  // a whole sweep and its pause
+    const auto before = Engine::UISystem::rebuilds();
+    EXPECT_EQ(Testing::AllocationsDuring([&world] { world.Step(300); }), 0);
+    EXPECT_GT(Engine::UISystem::rebuilds().canvases, before.canvases) << "the shimmer redrew nothing";
 }
 
 }  // namespace

@@ -309,6 +309,40 @@ TEST_F(RetainedDraw, ARotatedQuadUnderAMaskIsCutToTheMask) {
     EXPECT_LE(b.max.y, 150.0f + 1e-3f);
 }
 
+struct EmptyMaskCase {
+    const char* name;
+    glm::vec2 size;
+    float maskAlpha;
+    float degrees;
+};
+
+// A mask whose shape draws nothing (no area, or a shape with no alpha) lets nothing through, turned or
+// not, as the stencil it replaced did.
+const EmptyMaskCase EmptyMasks[] = {
+    {"ZeroSize", {0, 0}, 1.0f, 0.0f},
+    {"ZeroSizeTurned", {0, 0}, 1.0f, 30.0f},
+    {"InvisibleShape", {100, 100}, 0.0f, 0.0f},
+    {"InvisibleShapeTurned", {100, 100}, 0.0f, 30.0f},
+};
+
+class EmptyMaskTable : public RetainedDraw, public ::testing::WithParamInterface<EmptyMaskCase> {};
+
+TEST_P(EmptyMaskTable, AMaskWithNoShapeShowsNothingBelowIt) {
+    const auto& c = GetParam();
+    auto& view = Box("View", {100, 100}, c.size);
+    view.sceneObject().AddComponent<Image>()->SetColor({1, 1, 1, c.maskAlpha});
+    view.sceneObject().AddComponent<Mask>();
+    view.SetLocalRotationZ(c.degrees);
+    auto& inner = Box("Inner", {0, 0}, {50, 50}, &view.sceneObject());
+    inner.SetAnchors({0.5f, 0.5f}, {0.5f, 0.5f});
+    inner.sceneObject().AddComponent<Image>()->SetColor({0, 0, 1, 1});
+    world.Step();
+    EXPECT_EQ(Drawn({0, 0, 1}).vertices, 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Masks, EmptyMaskTable, ::testing::ValuesIn(EmptyMasks),
+                         [](const auto& info) { return std::string(info.param.name); });
+
 struct GuiCounter : Component, ImmediateGuiClient {
     int calls = 0;
     void OnGUI() override { ++calls; }
