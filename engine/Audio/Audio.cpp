@@ -165,11 +165,16 @@ private:
     // The voice slot of the one sound SDL_mixer streams, after the channels.
     static constexpr int StreamSlot = Channels;
 
-    static bool IsLong(const std::shared_ptr<AudioClip>& clip) {
+    bool IsLong(const std::shared_ptr<AudioClip>& clip) {
         if (!clip || clip->file().empty()) return false;
-        std::error_code ec;
-        const auto bytes = std::filesystem::file_size(clip->file(), ec);
-        return !ec && bytes > LongSoundBytes;
+        // Asked at every play: each file is measured once, not on the frame of every tap.
+        const auto [it, added] = _long.try_emplace(clip->id(), false);
+        if (added) {
+            std::error_code ec;
+            const auto bytes = std::filesystem::file_size(clip->file(), ec);
+            it->second = !ec && bytes > LongSoundBytes;
+        }
+        return it->second;
     }
 
     Voice Stream(const std::shared_ptr<AudioClip>& clip, float volume, bool loop) {
@@ -251,6 +256,7 @@ private:
     Mix_Music* _music = nullptr;
     std::uint64_t _streamed = 0;  // the clip _music holds
     std::unordered_map<std::uint64_t, Chunk> _chunks;
+    std::unordered_map<std::uint64_t, bool> _long;  // by clip id
 };
 
 // Whether the kernel shows an ALSA playback device at all.
