@@ -220,7 +220,7 @@ void BuildLevelBar(SceneObject& canvas, Hud& hud) {
 
         auto& bottom =
             Node(o, "Depth",
-                 {.anchors = Anchor::Bottom, .pivot = Pivot::Top, .position = {0, -12}, .size = {110, 64}});
+                 {.anchors = Anchor::Bottom, .pivot = Pivot::Top, .position = {0, -12}, .size = {90, 64}});
         Picture(bottom, "UI/Panels/PanelDark", true);
         auto& bottomTextRect = Node(bottom.sceneObject(), "Text",
                                     {.anchors = Anchor::Fill, .position = {0, 2}, .size = {-10, 0}});

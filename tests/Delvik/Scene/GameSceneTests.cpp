@@ -119,6 +119,9 @@ TEST(GameSceneTest, TheOpenPerkScreenCoversTheLevelBarAndLeavesTheCountersInSigh
     auto* progress = levelBar->levelProgressController.Get();
     ASSERT_TRUE(progress && progress->label);
     EXPECT_TRUE(inside(ScreenRect(levelBar->sceneObject()))) << "the level bar shows beside the perk screen";
+    const auto* depth = ChildNamed(levelBar->sceneObject(), "Depth");
+    ASSERT_TRUE(depth);
+    EXPECT_TRUE(inside(ScreenRect(*depth))) << "the depth caption shows beside the perk screen";
     for (int step = 0; step <= progress->maxProgress(); ++step) {
         progress->SetProgress(step);
         world.Step();
