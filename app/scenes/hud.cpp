@@ -107,7 +107,7 @@ ENGINE_SCENE(hud, "hud") {
     auto& area = CreateUIObject("PerksArea", canvas.sceneObject());
     area.SetAnchors({0, 0}, {1, 1});
     area.SetOffsetMin({24, 540});
-    area.SetOffsetMax({-110, -340});
+    area.SetOffsetMax({-110, -400});
     auto& perks = Delvik::Scene::BuildPerksScreen(area.sceneObject());
     auto& settings = Delvik::Scene::BuildCanvas(scene, "Settings", 20);
     Delvik::Scene::BuildHud(canvas.sceneObject(), perks,

@@ -13,7 +13,7 @@ cover() {  # share of pixels of a region whose grey level passes a threshold
 gold=$(cover 120x30+68+30 80% "")
 awk "BEGIN { exit !($gold > 0.1 && $gold < 0.8) }" || { echo "no gold count ($gold)"; exit 1; }
 # The first perk's buy button: green, greener than it is red.
-green=$(convert "$work/hud.png" -crop 24x20+356+326 +repage -format "%[fx:mean.g-mean.r]" info:)
+green=$(convert "$work/hud.png" -crop 24x20+356+356 +repage -format "%[fx:mean.g-mean.r]" info:)
 awk "BEGIN { exit !($green > 0.2) }" || { echo "no live buy button on the perk screen ($green)"; exit 1; }
 # The instrument cards: dark names on cream.
 names=$(cover 480x16+20+789 35% -negate)

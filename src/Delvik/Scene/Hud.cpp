@@ -201,9 +201,10 @@ void BuildResources(SceneObject& canvas, Hud& hud) {
 }
 
 void BuildLevelBar(SceneObject& canvas, Hud& hud) {
+    // It starts low enough that the open perk screen covers its caption at every level.
     auto& back = Node(
         canvas, "LevelBar",
-        {.anchors = Anchor::TopRight, .pivot = Pivot::TopRight, .position = {-40, -230}, .size = {46, 860}});
+        {.anchors = Anchor::TopRight, .pivot = Pivot::TopRight, .position = {-40, -290}, .size = {46, 800}});
     Assemble(back.sceneObject(), [&](SceneObject& o) {
         Picture(back, "UI/Bars/BarBack", true);
         auto& fill = Node(o, "Fill", {.anchors = Anchor::TopEdge, .pivot = Pivot::Top, .size = {0, 46}});
@@ -219,7 +220,7 @@ void BuildLevelBar(SceneObject& canvas, Hud& hud) {
 
         auto& bottom =
             Node(o, "Depth",
-                 {.anchors = Anchor::Bottom, .pivot = Pivot::Top, .position = {0, -12}, .size = {110, 64}});
+                 {.anchors = Anchor::Bottom, .pivot = Pivot::Top, .position = {0, -12}, .size = {90, 64}});
         Picture(bottom, "UI/Panels/PanelDark", true);
         auto& bottomTextRect = Node(bottom.sceneObject(), "Text",
                                     {.anchors = Anchor::Fill, .position = {0, 2}, .size = {-10, 0}});
@@ -312,7 +313,8 @@ PerksUpgradesController& BuildPerksScreen(SceneObject& area) {
     o.SetActive(false);
     Picture(panel, "UI/Panels/Panel", true, true);
 
-    auto& ribbon = Node(o, "Ribbon", {.anchors = Anchor::Top, .position = {0, -4}, .size = {560, 130}});
+    // The ribbon barely rises above the panel, clear of the diamonds counter above it.
+    auto& ribbon = Node(o, "Ribbon", {.anchors = Anchor::Top, .position = {0, -56}, .size = {560, 130}});
     Picture(ribbon, "UI/Panels/Ribbon", true);
     auto& titleRect =
         Node(ribbon.sceneObject(), "Title", {.anchors = Anchor::Fill, .position = {0, 6}, .size = {-40, 0}});
