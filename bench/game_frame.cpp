@@ -13,8 +13,6 @@
 #include <algorithm>
 #include <chrono>
 #include <cstring>
-#include <set>
-#include <tuple>
 #include <vector>
 
 namespace {
@@ -37,18 +35,11 @@ void StepFrames(benchmark::State& state, Testing::TestWorld& world) {
 
 void CountDraws(benchmark::State& state) {
     const auto& calls = Engine::Graphics::nullBackend()->lastFrame();
-    // A material copied per instance still draws the same thing: compare what it holds.
-    std::set<std::tuple<const void*, int, const void*, const void*, float, float, float, float>> pairs;
-    for (const auto& c : calls) {
-        const auto& m = *c.material;
-        pairs.emplace(c.mesh.get(), c.subMesh, m.shader.get(), m.mainTexture.get(), m.color.r, m.color.g,
-                      m.color.b, m.color.a);
-    }
     std::size_t instances = 0;
     for (const auto& c : calls) instances += c.instanceCount;
     state.counters["draws3d"] = static_cast<double>(calls.size());
     state.counters["instances3d"] = static_cast<double>(instances);
-    state.counters["pairs3d"] = static_cast<double>(pairs.size());
+    state.counters["pairs3d"] = static_cast<double>(Testing::DistinctLooks(calls));
     state.counters["drawsUi"] = Engine::UISystem::DrawCallCount();
 }
 

@@ -12,11 +12,16 @@
 #include "engine/Core/SceneCatalog.h"
 #include "engine/Core/StartupHooks.h"
 #include "engine/Platform/Screen.h"
+#include "engine/Render/Material.h"
+#include "engine/Render/RenderBackend.h"
 #include "sdk/Device/Profile.h"
 #include "support/TestWorld.h"
 
 #include <filesystem>
+#include <set>
 #include <stdexcept>
+#include <tuple>
+#include <vector>
 
 namespace Testing {
 
@@ -78,6 +83,18 @@ inline void UseSave(TestWorld& world, const std::filesystem::path& folder) {
     std::filesystem::copy_file(folder / Engine::Prefs::FileName, world.dataFolder() / Engine::Prefs::FileName,
                                std::filesystem::copy_options::overwrite_existing);
     world.ReloadPrefs();
+}
+
+// How many different (mesh, look) pairs a frame drew. A material copied per instance still draws the
+// same thing, so what the material holds is compared, not its address.
+inline std::size_t DistinctLooks(const std::vector<Engine::NullBackend::DrawCall>& calls) {
+    std::set<std::tuple<const void*, int, const void*, const void*, float, float, float, float>> looks;
+    for (const auto& c : calls) {
+        const auto& m = *c.material;
+        looks.emplace(c.mesh.get(), c.subMesh, m.shader.get(), m.mainTexture.get(), m.color.r, m.color.g,
+                      m.color.b, m.color.a);
+    }
+    return looks.size();
 }
 
 }  // namespace Testing

@@ -17,8 +17,6 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <set>
-#include <tuple>
 
 namespace {
 
@@ -72,14 +70,8 @@ TEST(GameSceneTest, EachMeshAndLookInViewIsOneDrawCall) {
     Testing::StartGame(world);
     world.Step(600);  // the instruments come out and go to work
     const auto& calls = Engine::Graphics::nullBackend()->lastFrame();
-    std::set<std::tuple<const void*, int, const void*, const void*, float, float, float, float>> looks;
-    for (const auto& c : calls) {
-        const auto& m = *c.material;
-        looks.emplace(c.mesh.get(), c.subMesh, m.shader.get(), m.mainTexture.get(), m.color.r, m.color.g,
-                      m.color.b, m.color.a);
-    }
     EXPECT_GT(calls.size(), 6u) << "the instruments are out";
-    EXPECT_EQ(calls.size(), looks.size());
+    EXPECT_EQ(calls.size(), Testing::DistinctLooks(calls));
 }
 
 Engine::Rect ScreenRect(const Engine::SceneObject& o) {
