@@ -149,7 +149,7 @@ void SceneObject::SetParent(SceneObject* parent, bool worldPositionStays) {
         _transform.SetPosition(worldPos);
         _transform.SetRotation(worldRot);
     }
-    _transform.NotifyChanged();
+    _transform.NotifyMoved();
     const bool nowActive = activeInHierarchy();
     if (nowActive && !wasActive)
         ActivateTree();

@@ -11,9 +11,16 @@ Transform* Transform::parent() const {
     return p ? &p->transform() : nullptr;
 }
 
+bool Transform::MovedSince(std::uint64_t stamp) const {
+    for (const SceneObject* o = &_owner; o; o = o->parent()) {
+        if (o->transform()._stamp > stamp) return true;
+    }
+    return false;
+}
+
 void Transform::SetLocalEulerAngles(const glm::vec3& degrees) {
     _localRotation = glm::quat(glm::radians(degrees));
-    NotifyChanged();
+    NotifyMoved();
 }
 
 glm::mat4 Transform::LocalMatrix() const {
@@ -45,13 +52,13 @@ glm::vec3 Transform::lossyScale() const {
 void Transform::SetPosition(const glm::vec3& world) {
     const auto* p = parent();
     _localPosition = p ? p->InverseTransformPoint(world) : world;
-    NotifyChanged();
+    NotifyMoved();
 }
 
 void Transform::SetRotation(const glm::quat& world) {
     const auto* p = parent();
     _localRotation = p ? glm::inverse(p->rotation()) * world : world;
-    NotifyChanged();
+    NotifyMoved();
 }
 
 glm::vec3 Transform::TransformPoint(const glm::vec3& local) const {

@@ -4,8 +4,14 @@
 // A watched transform (the UI watches the objects it draws) reports every change of its fields, and of
 // its object's place in the hierarchy or its destruction, to the one listener, so that what was drawn
 // from it can be redrawn; unwatched transforms pay a flag test.
+//
+// A change of the pose or of the parent also stamps the transform from one clock shared by all
+// transforms, so that whoever keeps something worked out from a world pose can note the clock and later
+// ask, without any matrix work, whether the transform or one of its parents has moved since.
 #include <glm/glm.hpp>
 #include <glm/gtc/quaternion.hpp>
+
+#include <cstdint>
 
 namespace Engine {
 
@@ -23,15 +29,15 @@ public:
     const glm::vec3& localScale() const { return _localScale; }
     void SetLocalPosition(const glm::vec3& p) {
         _localPosition = p;
-        NotifyChanged();
+        NotifyMoved();
     }
     void SetLocalRotation(const glm::quat& r) {
         _localRotation = r;
-        NotifyChanged();
+        NotifyMoved();
     }
     void SetLocalScale(const glm::vec3& s) {
         _localScale = s;
-        NotifyChanged();
+        NotifyMoved();
     }
     void SetLocalEulerAngles(const glm::vec3& degrees);
 
@@ -52,14 +58,28 @@ public:
     static void SetListener(Listener listener) { _listener = listener; }
     bool watched() const { return _watched; }
     void SetWatched(bool watched) { _watched = watched; }
+    // Something drawn from the object changed (its place among its siblings, its destruction).
     void NotifyChanged() const {
         if (_watched && _listener) _listener(_owner);
     }
+    // The pose or the parent changed: stamped, then as NotifyChanged.
+    void NotifyMoved() {
+        _stamp = ++_clock;
+        NotifyChanged();
+    }
+
+    // The clock now: a stamp to hand to MovedSince later.
+    static std::uint64_t clock() { return _clock; }
+    // Whether this transform or any of its parents moved after `stamp` was read from clock(): when
+    // not, its world pose is what it was then.
+    bool MovedSince(std::uint64_t stamp) const;
 
 private:
     static inline Listener _listener = nullptr;
+    static inline std::uint64_t _clock = 0;
     SceneObject& _owner;
     bool _watched = false;
+    std::uint64_t _stamp = 0;
     glm::vec3 _localPosition{0.0f};
     glm::quat _localRotation{1.0f, 0.0f, 0.0f, 0.0f};
     glm::vec3 _localScale{1.0f};

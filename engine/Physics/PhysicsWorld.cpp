@@ -81,6 +81,7 @@ void PhysicsWorld::AddStatic(BoxCollider& c) {
     n.position = c.transform().position();
     n.rotation = rot;
     n.scale = c.transform().lossyScale();
+    n.poseStamp = Transform::clock();
     // Asleep, a static object is left out of the step's bounds update; bodies still collide with it.
     n.object->setActivationState(ISLAND_SLEEPING);
     _world->addCollisionObject(n.object.get(), StaticGroup, DynamicGroup | QueryGroup);
@@ -109,6 +110,7 @@ void PhysicsWorld::RefreshStatic(BoxCollider& c, bool force) {
     const glm::vec3 pos = t.position();
     const glm::quat rot = t.rotation();
     const glm::vec3 scale = t.lossyScale();
+    n.poseStamp = Transform::clock();
     if (!force && SamePose(pos, n.position) && SamePose(rot, n.rotation) && scale == n.scale) return;
     glm::vec3 center, half;
     glm::quat r;
@@ -128,7 +130,11 @@ void PhysicsWorld::RefreshStatic(BoxCollider& c, bool force) {
 }
 
 void PhysicsWorld::SyncStatics() {
-    for (BoxCollider* c : _statics) RefreshStatic(*c, false);
+    // Hundreds of map blocks stand still: only a collider whose transform or a parent's changed since
+    // its pose was taken is looked at again.
+    for (BoxCollider* c : _statics) {
+        if (c->transform().MovedSince(c->_native->poseStamp)) RefreshStatic(*c, false);
+    }
 }
 
 void PhysicsWorld::AddBody(Rigidbody& b) {

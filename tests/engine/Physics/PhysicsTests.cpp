@@ -215,6 +215,72 @@ TEST_F(PhysicsTest, StaticCollidersFollowTheirObjectsAndCanBeDisabled) {
     EXPECT_EQ(box->bounds().center, glm::vec3(3, 0, 0));
 }
 
+// A static collider is moved by whatever moves its object or any object above it: each way must reach
+// the world on the next step, though colliders nothing moved are left alone. The box starts 3 above its
+// parents' origin, off the ray.
+TEST_F(PhysicsTest, StaticColliderFollowsWhatMovesItsParents) {
+    using Engine::SceneObject;
+    struct Case {
+        const char* name;
+        void (*move)(SceneObject& grand, SceneObject& parent, SceneObject& own, SceneObject& elsewhere);
+        float top;  // where the ray meets the box then
+    };
+    const Case cases[] = {
+        {"own position",
+         [](SceneObject&, SceneObject&, SceneObject& own, SceneObject&) {
+             own.transform().SetLocalPosition({3, 0, 0});
+         },
+         0.5f},
+        {"parent position",
+         [](SceneObject&, SceneObject& parent, SceneObject&, SceneObject&) {
+             parent.transform().SetPosition({3, 0, 0});
+         },
+         3.5f},
+        {"grandparent position",
+         [](SceneObject& grand, SceneObject&, SceneObject&, SceneObject&) {
+             grand.transform().SetLocalPosition({3, 0, 0});
+         },
+         3.5f},
+        {"grandparent scale",  // the box grows out to x = 3.5
+         [](SceneObject& grand, SceneObject&, SceneObject&, SceneObject&) {
+             grand.transform().SetLocalScale({7, 1, 1});
+         },
+         3.5f},
+        {"parent rotation",  // turns the box down to x = 3
+         [](SceneObject&, SceneObject& parent, SceneObject&, SceneObject&) {
+             parent.transform().SetLocalEulerAngles({0, 0, -90});
+         },
+         0.5f},
+        {"new parent",
+         [](SceneObject&, SceneObject&, SceneObject& own, SceneObject& elsewhere) {
+             own.SetParent(&elsewhere, false);
+         },
+         3.5f},
+    };
+    const Engine::Ray down{{3, 10, 0}, {0, -1, 0}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto& grand = world.scene().CreateObject("grand");
+        auto& parent = world.scene().CreateObject("parent", &grand);
+        auto& own = world.scene().CreateObject("own", &parent);
+        own.transform().SetLocalPosition({0, 3, 0});
+        auto& elsewhere = world.scene().CreateObject("elsewhere");
+        elsewhere.transform().SetPosition({3, 0, 0});
+        auto* box = own.AddComponent<BoxCollider>(glm::vec3(0.0f), glm::vec3(1.0f));
+        world.Step();
+        Engine::RaycastHit hit;
+        EXPECT_FALSE(Physics::Raycast(down, hit));
+        c.move(grand, parent, own, elsewhere);
+        world.Step();
+        ASSERT_TRUE(Physics::Raycast(down, hit));
+        EXPECT_EQ(hit.collider, box);
+        EXPECT_NEAR(hit.point.y, c.top, 1e-4f);
+        Engine::Destroy(grand);
+        Engine::Destroy(elsewhere);
+        world.Step();
+    }
+}
+
 TEST_F(PhysicsTest, HundredsOfCollidersComeAndGoInBulk) {
     auto& holder = world.scene().CreateObject("BlockColliders");
     for (int round = 0; round < 3; ++round) {

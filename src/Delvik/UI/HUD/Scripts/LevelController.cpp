@@ -30,7 +30,9 @@ void LevelController::SetCurrentLevel() {
     const int depth = map ? map->depth : 0;
     if (bottomLabel) bottomLabel->SetText(ValueText::Integer(depth));
     if (!levelProgressController) return;
-    levelProgressController->SetMaxProgress(depth);
+    // Setting the maximum empties the bar first: done on every cell's change, that would redraw the
+    // HUD each time although it ends where it was.
+    if (levelProgressController->maxProgress() != depth) levelProgressController->SetMaxProgress(depth);
     levelProgressController->SetProgress(_mapService->GetFirstAliveLayer(true));
 }
 
