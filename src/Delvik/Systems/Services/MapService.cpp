@@ -189,15 +189,17 @@ std::vector<GridPoint> MapService::GetAliveBlocks(int depth) const {
 int MapService::GetFirstAliveLayer(bool includeItems) const {
     if (!_currentState) return 0;
     const MapState& map = *_currentState;
-    for (int z = 0; z < map.depth; ++z) {
-        for (int x = 0; x < map.width; ++x) {
-            for (int y = 0; y < map.height; ++y) {
-                const BlockState& cell = map.At({.depth = z, .x = x, .y = y});
-                if (!cell.isAlive || cell.blockType.empty()) continue;
-                const auto type = GetBlockType(cell.blockType);
-                if (type && (includeItems || !type->isItem)) return z;
-            }
-        }
+    // A dug-out map is a long run of dead layers: walked in memory order, it is walked once, not
+    // hopping about each layer.
+    const std::size_t layer =
+        static_cast<std::size_t>(std::max(map.width, 0)) * static_cast<std::size_t>(std::max(map.height, 0));
+    const std::size_t count =
+        std::min(map.blockStates.size(), layer * static_cast<std::size_t>(std::max(map.depth, 0)));
+    for (std::size_t i = 0; i < count; ++i) {
+        const BlockState& cell = map.blockStates[i];
+        if (!cell.isAlive || cell.blockType.empty()) continue;
+        const auto type = GetBlockType(cell.blockType);
+        if (type && (includeItems || !type->isItem)) return static_cast<int>(i / layer);
     }
     return 0;
 }
