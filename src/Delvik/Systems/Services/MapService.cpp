@@ -90,6 +90,7 @@ void MapService::Initialize() {
                                aside.value_or("(nothing)"));
         }
     }
+    _firstLiving[0] = _firstLiving[1] = std::nullopt;
     OnStateUpdate.Raise();
 }
 
@@ -125,6 +126,7 @@ void MapService::Save() {
 
 void MapService::ResetState() {
     _currentState = CreateInitialState(_blocksDurability);
+    _firstLiving[0] = _firstLiving[1] = std::nullopt;
     Save();
     OnStateUpdate.Raise();
     OnStateReset.Raise();
@@ -161,6 +163,7 @@ void MapService::UpdateBlockState(int x, int y, int depth, BlockState newState) 
     }
     BlockState& cell = _currentState->At({.depth = depth, .x = x, .y = y});
     cell = std::move(newState);
+    CellChanged(depth);
     if (_mapRenderer) _mapRenderer->ReplaceBlock(depth, x, y, GetBlockType(cell.blockType), cell);
     OnStateUpdate.Raise();
 }
@@ -169,6 +172,7 @@ void MapService::ReplaceBlock(int depth, int x, int y, const BlockTypeTable::Ent
     if (!replaceBlock || !Contains(depth, x, y)) return;
     BlockState& cell = _currentState->At({.depth = depth, .x = x, .y = y});
     cell.blockType = replaceBlock->id;
+    CellChanged(depth);
     if (_mapRenderer) _mapRenderer->ReplaceBlock(depth, x, y, replaceBlock, cell);
 }
 
@@ -186,22 +190,42 @@ std::vector<GridPoint> MapService::GetAliveBlocks(int depth) const {
     return alive;
 }
 
-int MapService::GetFirstAliveLayer(bool includeItems) const {
-    if (!_currentState) return 0;
+bool MapService::Counts(const BlockState& cell, bool includeItems) const {
+    if (!cell.isAlive || cell.blockType.empty()) return false;
+    const auto type = GetBlockType(cell.blockType);
+    return type && (includeItems || !type->isItem);
+}
+
+int MapService::FindLivingLayer(int from, bool includeItems) const {
     const MapState& map = *_currentState;
-    // A dug-out map is a long run of dead layers: walked in memory order, it is walked once, not
-    // hopping about each layer.
+    const int depth = std::max(map.depth, 0);
+    // Walked in memory order: a dug-out map is one long run of dead cells.
     const std::size_t layer =
         static_cast<std::size_t>(std::max(map.width, 0)) * static_cast<std::size_t>(std::max(map.height, 0));
-    const std::size_t count =
-        std::min(map.blockStates.size(), layer * static_cast<std::size_t>(std::max(map.depth, 0)));
-    for (std::size_t i = 0; i < count; ++i) {
-        const BlockState& cell = map.blockStates[i];
-        if (!cell.isAlive || cell.blockType.empty()) continue;
-        const auto type = GetBlockType(cell.blockType);
-        if (type && (includeItems || !type->isItem)) return static_cast<int>(i / layer);
+    const std::size_t count = std::min(map.blockStates.size(), layer * static_cast<std::size_t>(depth));
+    for (std::size_t i = layer * static_cast<std::size_t>(std::clamp(from, 0, depth)); i < count; ++i) {
+        if (Counts(map.blockStates[i], includeItems)) return static_cast<int>(i / layer);
     }
-    return 0;
+    return depth;
+}
+
+int MapService::GetFirstAliveLayer(bool includeItems) const {
+    if (!_currentState) return 0;
+    const int depth = std::max(_currentState->depth, 0);
+    auto& first = _firstLiving[includeItems ? 1 : 0];
+    // Cheap to check again: the remembered layer still holds a cell that counts.
+    if (first && *first < depth && FindLivingLayer(*first, includeItems) != *first) first.reset();
+    if (!first) first = FindLivingLayer(0, includeItems);
+    return *first < depth ? *first : 0;
+}
+
+void MapService::CellChanged(int depth) {
+    for (const bool includeItems : {false, true}) {
+        auto& first = _firstLiving[includeItems ? 1 : 0];
+        // Above the remembered layer a cell may have come to life; on or below it a change cannot
+        // move the answer up (an emptied layer is seen when next asked).
+        if (first && depth < *first) first.reset();
+    }
 }
 
 std::vector<BlockTypeTable::Entry> MapService::GetBlockTypes() const {

@@ -56,7 +56,8 @@ public:
     // The living non-item cells of a layer, x ascending then y ascending; empty outside the map.
     std::vector<Data::Models::GridPoint> GetAliveBlocks(int depth) const;
     // The first layer from the top with a living non-item cell (any living cell with includeItems);
-    // 0 when there is none.
+    // 0 when there is none. Remembered, and kept by UpdateBlockState and ReplaceBlock: a cell changed
+    // behind the service's back is seen only when it empties the remembered layer.
     int GetFirstAliveLayer(bool includeItems) const;
     // Every type of the table in table order; empty when there is no map.
     std::vector<Data::Models::BlockTypeTable::Entry> GetBlockTypes() const;
@@ -67,8 +68,16 @@ private:
     bool HasLivingCell(int depth) const;
     // Cells naming a type the current data no longer has would fail every lookup: they become empty.
     void ClearUnknownTypes();
+    bool Counts(const Data::Models::BlockState& cell, bool includeItems) const;
+    // The first layer from `from` down holding a cell that counts; the map's depth when none does.
+    int FindLivingLayer(int from, bool includeItems) const;
+    // A cell of `depth` may have come to life: the remembered first layers take it.
+    void CellChanged(int depth);
 
     std::shared_ptr<Data::Models::MapState> _currentState;
+    // GetFirstAliveLayer's answers (the map's depth for none), without and with items: every hit asks
+    // several times, and a dug-out map is a long walk through dead layers.
+    mutable std::optional<int> _firstLiving[2];
     // The process-wide table of BlocksLoader: lives as long as the process.
     static const Data::Models::BlockTypeTable* _blockTypes;
     std::vector<Data::Models::BlockDurability> _blocksDurability;

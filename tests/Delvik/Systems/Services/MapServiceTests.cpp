@@ -10,10 +10,12 @@
 #include <fmt/format.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <functional>
 #include <limits>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -110,6 +112,44 @@ TEST_F(MapServiceTest, FirstLivingLayerCountsItemsOnlyWhenAsked) {
     MapService again{renderer};
     again.Initialize();
     for (const auto& cell : again.CurrentState()->blockStates) EXPECT_FALSE(cell.isAlive);
+}
+
+// The answer is remembered between changes: after every kind of change made through the service, around
+// the first living layers (cells dying, coming back above, turned into an item or out of one), it must be
+// what a walk through the whole map says.
+TEST_F(MapServiceTest, FirstLivingLayerFollowsEveryChangeMadeThroughTheService) {
+    service.Initialize();
+    const auto walk = [&](bool items) {
+        for (int z = 0; z < map().depth; ++z)
+            for (int x = 0; x < map().width; ++x)
+                for (int y = 0; y < map().height; ++y) {
+                    const auto& c = cell(z, x, y);
+                    if (c.isAlive && (items || c.blockType != "chest")) return z;
+                }
+        return 0;
+    };
+    const auto types = service.GetBlockTypes();
+    const auto typeNamed = [&](const char* id) {
+        return *std::find_if(types.begin(), types.end(), [&](const auto& t) { return t->id == id; });
+    };
+    std::mt19937 rng(11);
+    for (int change = 0; change < 3000; ++change) {
+        if (change == 2000) service.ResetState();
+        const int around = walk(false);
+        const int depth = std::clamp(around + std::uniform_int_distribution<int>(-2, 1)(rng), 0, 11);
+        const int x = std::uniform_int_distribution<int>(0, 2)(rng);
+        const int y = std::uniform_int_distribution<int>(0, 1)(rng);
+        const int kind = std::uniform_int_distribution<int>(0, 9)(rng);
+        if (kind < 6) {
+            service.UpdateBlockState(x, y, depth, BlockState{cell(depth, x, y).blockType, false, 0.0f, 5.0f});
+        } else if (kind < 8) {
+            service.UpdateBlockState(x, y, depth, BlockState{"dirt", true, 5.0f, 5.0f});
+        } else {
+            service.ReplaceBlock(depth, x, y, typeNamed(kind == 8 ? "chest" : "stone"));
+        }
+        ASSERT_EQ(service.GetFirstAliveLayer(false), walk(false)) << "change " << change;
+        ASSERT_EQ(service.GetFirstAliveLayer(true), walk(true)) << "change " << change;
+    }
 }
 
 TEST_F(MapServiceTest, AliveBlocksRunXThenYAndSkipItemsDeadCellsAndLayersOutsideTheMap) {
