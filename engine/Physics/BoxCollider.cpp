@@ -54,9 +54,7 @@ Bounds BoxCollider::bounds() const {
     glm::vec3 center, half;
     glm::quat rot;
     PhysicsWorld::WorldPose(*this, center, rot, half);
-    const glm::mat3 m = glm::mat3_cast(rot);
-    const glm::vec3 extents = glm::abs(m[0]) * half.x + glm::abs(m[1]) * half.y + glm::abs(m[2]) * half.z;
-    return Bounds{center, extents};
+    return PhysicsWorld::BoundsOf(center, rot, half);
 }
 
 void BoxCollider::OnEnable() {

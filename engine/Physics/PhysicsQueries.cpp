@@ -77,17 +77,14 @@ struct PairHit : btCollisionWorld::ContactResultCallback {
     bool hit = false;
 };
 
-// Exact test of one collider against the query box.
-bool Overlaps(BoxCollider& c, const Bounds& query, btCollisionObject& queryObject) {
-    const Bounds b = c.bounds();
+// Exact test of one collider, of that world pose, against the query box.
+bool Overlaps(const Bounds& b, const glm::vec3& center, const glm::quat& rot, const glm::vec3& half,
+              const Bounds& query, btCollisionObject& queryObject) {
     constexpr float slack = 1e-4f;  // touching faces do not overlap
     const glm::vec3 d = glm::abs(b.center - query.center);
     const glm::vec3 e = b.extents + query.extents - slack;
     if (d.x >= e.x || d.y >= e.y || d.z >= e.z) return false;
-    if (AxisAligned(c.transform().rotation())) return true;
-    glm::vec3 center, half;
-    glm::quat rot;
-    PhysicsWorld::WorldPose(c, center, rot, half);
+    if (AxisAligned(rot)) return true;
     btBoxShape shape(ToBt(glm::max(half, glm::vec3(1e-4f))));
     btCollisionObject object;
     object.setCollisionShape(&shape);
@@ -160,8 +157,13 @@ int Physics::OverlapBox(const glm::vec3& center, const glm::vec3& halfExtents,
     found.clear();
     auto consider = [&](BoxCollider* c) {
         if (!c || c->isTrigger() || !LayerIn(c, layerMask)) return;
-        if (!Overlaps(*c, query, queryObject)) return;
-        found.push_back({glm::length(c->bounds().center - center), c->serial(), c});
+        // The pose once: each one is a walk up the collider's parents.
+        glm::vec3 at, half;
+        glm::quat rot;
+        PhysicsWorld::WorldPose(*c, at, rot, half);
+        const Bounds b = PhysicsWorld::BoundsOf(at, rot, half);
+        if (!Overlaps(b, at, rot, half, query, queryObject)) return;
+        found.push_back({glm::length(b.center - center), c->serial(), c});
     };
     for (auto* o : candidates.objects) {
         if (o->getUserIndex() == PhysicsWorld::StaticKind) {

@@ -56,6 +56,12 @@ void PhysicsWorld::WorldPose(const BoxCollider& c, glm::vec3& center, glm::quat&
     half = glm::abs(c.size() * t.lossyScale()) * 0.5f;
 }
 
+Bounds PhysicsWorld::BoundsOf(const glm::vec3& center, const glm::quat& rotation, const glm::vec3& half) {
+    const glm::mat3 m = glm::mat3_cast(rotation);
+    const glm::vec3 extents = glm::abs(m[0]) * half.x + glm::abs(m[1]) * half.y + glm::abs(m[2]) * half.z;
+    return Bounds{center, extents};
+}
+
 std::unique_ptr<btBoxShape> PhysicsWorld::MakeShape(const glm::vec3& half, BoxCollider& owner) {
     // Bullet dislikes flat boxes; a hair of thickness keeps a zero-size axis well-formed.
     auto shape = std::make_unique<btBoxShape>(ToBt(glm::max(half, glm::vec3(1e-4f))));

@@ -56,6 +56,8 @@ public:
 
     // The collider's world box now: centre, rotation and half extents (scaled).
     static void WorldPose(const BoxCollider& c, glm::vec3& center, glm::quat& rotation, glm::vec3& half);
+    // The world-axis box around a box of that pose.
+    static Bounds BoundsOf(const glm::vec3& center, const glm::quat& rotation, const glm::vec3& half);
     static std::unique_ptr<btBoxShape> MakeShape(const glm::vec3& half, BoxCollider& owner);
     void LiftOutOfStatics(Rigidbody& b);
 
