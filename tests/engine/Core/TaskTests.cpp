@@ -6,6 +6,8 @@
 
 #include <gmock/gmock.h>
 
+#include <chrono>
+#include <functional>
 #include <thread>
 
 using namespace Engine;
@@ -195,6 +197,32 @@ TEST_F(TaskTest, PostFromAnotherThreadRunsOnTheMainThreadAtTheNextDrain) {
     world.Step();
     ASSERT_EQ(ranOn.size(), 1u);
     EXPECT_EQ(ranOn[0], std::this_thread::get_id());
+}
+
+// The frame loop drains what arrives while it waits for its pace: a post wakes the wait at once, and
+// the wait ends at its deadline whatever is still queued.
+TEST_F(TaskTest, WaitForPostWakesOnAPostAndEndsAtItsDeadline) {
+    using Clock = std::chrono::steady_clock;
+    const auto soon = Clock::now() + std::chrono::milliseconds(20);
+    EXPECT_FALSE(MainThread::WaitForPost(soon)) << "nothing was posted";
+    EXPECT_GE(Clock::now(), soon) << "an empty queue waits out the deadline";
+
+    // A chain in which each step posts the next, as awaits resuming one another do, runs to its end
+    // within one wait.
+    int steps = 0;
+    std::function<void()> step = [&] {
+        if (++steps < 3) MainThread::Post(step);
+    };
+    std::thread worker([&] { MainThread::Post(step); });
+    const auto far = Clock::now() + std::chrono::seconds(30);
+    while (steps < 3 && MainThread::WaitForPost(far)) MainThread::Drain();
+    worker.join();
+    EXPECT_EQ(steps, 3);
+
+    MainThread::Post([] {});
+    EXPECT_FALSE(MainThread::WaitForPost(Clock::now() - std::chrono::milliseconds(1)))
+        << "a passed deadline ends the wait even with something queued";
+    EXPECT_EQ(MainThread::Drain(), 1);
 }
 
 TEST_F(TaskTest, CancelledWaitUnwindsWithoutALog) {
