@@ -6,6 +6,7 @@
 
 #include <gmock/gmock.h>
 
+#include <atomic>
 #include <chrono>
 #include <functional>
 #include <thread>
@@ -208,13 +209,20 @@ TEST_F(TaskTest, WaitForPostWakesOnAPostAndEndsAtItsDeadline) {
     EXPECT_GE(Clock::now(), soon) << "an empty queue waits out the deadline";
 
     // A chain in which each step posts the next, as awaits resuming one another do, runs to its end
-    // within one wait.
+    // within one wait. Its first step comes from another thread a moment after the wait has begun: a
+    // post that did not wake the wait would leave the chain unstarted until the far deadline.
     int steps = 0;
     std::function<void()> step = [&] {
         if (++steps < 3) MainThread::Post(step);
     };
-    std::thread worker([&] { MainThread::Post(step); });
+    std::atomic<bool> waiting = false;
+    std::thread worker([&] {
+        while (!waiting) std::this_thread::yield();
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        MainThread::Post(step);
+    });
     const auto far = Clock::now() + std::chrono::seconds(30);
+    waiting = true;
     while (steps < 3 && MainThread::WaitForPost(far)) MainThread::Drain();
     worker.join();
     EXPECT_EQ(steps, 3);
