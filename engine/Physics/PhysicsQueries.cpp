@@ -158,11 +158,11 @@ int Physics::OverlapBox(const glm::vec3& center, const glm::vec3& halfExtents,
     auto consider = [&](BoxCollider* c) {
         if (!c || c->isTrigger() || !LayerIn(c, layerMask)) return;
         // The pose once: each one is a walk up the collider's parents.
-        glm::vec3 at, half;
+        glm::vec3 at, boxHalf;
         glm::quat rot;
-        PhysicsWorld::WorldPose(*c, at, rot, half);
-        const Bounds b = PhysicsWorld::BoundsOf(at, rot, half);
-        if (!Overlaps(b, at, rot, half, query, queryObject)) return;
+        PhysicsWorld::WorldPose(*c, at, rot, boxHalf);
+        const Bounds b = PhysicsWorld::BoundsOf(at, rot, boxHalf);
+        if (!Overlaps(b, at, rot, boxHalf, query, queryObject)) return;
         found.push_back({glm::length(b.center - center), c->serial(), c});
     };
     for (auto* o : candidates.objects) {

@@ -256,6 +256,18 @@ TEST_F(PhysicsTest, StaticColliderFollowsWhatMovesItsParents) {
              own.SetParent(&elsewhere, false);
          },
          3.5f},
+        {"parent's new parent",  // only an object above is stamped
+         [](SceneObject&, SceneObject& parent, SceneObject&, SceneObject& elsewhere) {
+             parent.SetParent(&elsewhere, false);
+         },
+         3.5f},
+        {"moved while switched off",
+         [](SceneObject&, SceneObject&, SceneObject& own, SceneObject&) {
+             own.SetActive(false);
+             own.transform().SetLocalPosition({3, 0, 0});
+             own.SetActive(true);
+         },
+         0.5f},
     };
     const Engine::Ray down{{3, 10, 0}, {0, -1, 0}};
     for (const auto& c : cases) {

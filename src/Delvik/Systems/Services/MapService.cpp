@@ -71,6 +71,8 @@ std::shared_ptr<MapState> MapService::CreateInitialState(std::span<const BlockDu
 MapService::MapService(Engine::Handle<Rendering::IMapRenderer> mapRenderer) : _mapRenderer(mapRenderer) {}
 
 void MapService::Initialize() {
+    // Before anything: a new type table alone can change the answer, even if loading stops half-way.
+    _firstLiving[0] = _firstLiving[1] = std::nullopt;
     _blockTypes = &BlocksLoader::LoadBlocks();
     _blocksDurability = BlocksLoader::LoadBlocksDurability();
     std::stable_sort(_blocksDurability.begin(), _blocksDurability.end(),
@@ -90,7 +92,6 @@ void MapService::Initialize() {
                                aside.value_or("(nothing)"));
         }
     }
-    _firstLiving[0] = _firstLiving[1] = std::nullopt;
     OnStateUpdate.Raise();
 }
 
