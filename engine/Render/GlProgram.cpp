@@ -2,7 +2,11 @@
 
 #include "engine/Core/Log.h"
 
+#include <SDL.h>
 #include <epoxy/gl.h>
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
 
 #include <string>
 
@@ -27,6 +31,41 @@ unsigned Compile(std::string_view what, GLenum kind, std::string_view body) {
     return shader;
 }
 
+// The shaders are compiled in a short-lived context that shares its objects with the current one. Mesa's
+// GLSL compiler keeps its library of built-in functions (some 7 MB) for as long as a context that has
+// compiled anything lives; made here, it goes with this context, and the linked program stays ours.
+// Without a window's context (or when a second context cannot be had) the current one compiles.
+class CompileContext {
+public:
+    CompileContext() : _window(SDL_GL_GetCurrentWindow()), _owner(SDL_GL_GetCurrentContext()) {
+        if (!_window || !_owner) return;
+        SDL_GL_SetAttribute(SDL_GL_SHARE_WITH_CURRENT_CONTEXT, 1);
+        _context = SDL_GL_CreateContext(_window);
+        SDL_GL_SetAttribute(SDL_GL_SHARE_WITH_CURRENT_CONTEXT, 0);
+        if (_context && SDL_GL_MakeCurrent(_window, _context) != 0) {
+            SDL_GL_DeleteContext(_context);
+            _context = nullptr;
+        }
+        if (!_context) SDL_GL_MakeCurrent(_window, _owner);
+    }
+    ~CompileContext() {
+        if (!_context) return;
+        glFinish();  // the program is complete before the other context uses it
+        SDL_GL_MakeCurrent(_window, _owner);
+        SDL_GL_DeleteContext(_context);
+#if defined(__GLIBC__)
+        malloc_trim(0);  // the freed library lies in the middle of the heap: its pages go back now
+#endif
+    }
+    CompileContext(const CompileContext&) = delete;
+    CompileContext& operator=(const CompileContext&) = delete;
+
+private:
+    SDL_Window* _window;
+    SDL_GLContext _owner;
+    SDL_GLContext _context = nullptr;
+};
+
 }  // namespace
 
 const char* ShaderHeader() {
@@ -35,6 +74,7 @@ const char* ShaderHeader() {
 }
 
 unsigned BuildProgram(std::string_view what, std::string_view vertexBody, std::string_view fragmentBody) {
+    const CompileContext compiling;
     const unsigned vs = Compile(what, GL_VERTEX_SHADER, vertexBody);
     const unsigned fs = Compile(what, GL_FRAGMENT_SHADER, fragmentBody);
     unsigned program = 0;
