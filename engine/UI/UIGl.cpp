@@ -68,21 +68,40 @@ UIGl::UIGl() {
     glBindVertexArray(0);
 }
 
+namespace {
+
+// The bottom `rows` rows of a texture's image, `bytes` a pixel, read through a framebuffer (only the part
+// that cells use: the rest was never written).
+std::vector<std::uint8_t> ReadRows(unsigned texture, int width, int rows, GLenum format, int bytes) {
+    std::vector<std::uint8_t> pixels(static_cast<std::size_t>(width) * rows * bytes);
+    unsigned framebuffer = 0;
+    glGenFramebuffers(1, &framebuffer);
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, framebuffer);
+    glFramebufferTexture2D(GL_READ_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, texture, 0);
+    glReadBuffer(GL_COLOR_ATTACHMENT0);
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    glReadPixels(0, 0, width, rows, format, GL_UNSIGNED_BYTE, pixels.data());
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, 0);
+    glDeleteFramebuffers(1, &framebuffer);
+    return pixels;
+}
+
+}  // namespace
+
 UIGl::~UIGl() {
     for (auto& [id, t] : _pages) {
-        // The GPU holds the only copy of the glyphs: the page gets it back for whoever draws next.
+        // The GPU holds the only copy of the images: the page gets them back for whoever draws next.
+        const auto page = t.page.lock();
+        if (t.color) {
+            if (page && page->colorRows() > 0)
+                page->RestoreColor(ReadRows(t.color, page->width(), page->colorRows(), GL_RGBA, 4));
+            glDeleteTextures(1, &t.color);
+        }
         if (t.glyphs) {
-            if (const auto page = t.page.lock()) {
-                std::vector<std::uint8_t> coverage(static_cast<std::size_t>(AtlasPage::GlyphSize) *
-                                                   AtlasPage::GlyphSize);
-                glBindTexture(GL_TEXTURE_2D, t.glyphs);
-                glPixelStorei(GL_PACK_ALIGNMENT, 1);
-                glGetTexImage(GL_TEXTURE_2D, 0, GL_RED, GL_UNSIGNED_BYTE, coverage.data());
-                page->RestoreGlyphs(std::move(coverage));
-            }
+            if (page && page->glyphRows() > 0)
+                page->RestoreGlyphs(ReadRows(t.glyphs, AtlasPage::GlyphSize, page->glyphRows(), GL_RED, 1));
             glDeleteTextures(1, &t.glyphs);
         }
-        if (t.color) glDeleteTextures(1, &t.color);
     }
     if (_ebo) glDeleteBuffers(1, &_ebo);
     if (_vbo) glDeleteBuffers(1, &_vbo);
@@ -110,22 +129,20 @@ void UIGl::Bind(const AtlasPage& page) {
     if (t.page.expired()) t.page = AtlasPage::Find(page.id());
     glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
     glActiveTexture(GL_TEXTURE0);
-    if (!page.pixels().empty()) {
+    if (page.hasColor()) {
         if (!t.color) {
             t.color = NewTexture();
+            // Left unwritten outside the cells, which nothing samples (each cell has a padded edge), so
+            // the renderer's copy of a page takes memory for its sprites only.
             glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, page.width(), page.height(), 0, GL_RGBA,
-                         GL_UNSIGNED_BYTE, page.pixels().data());
-            page.TakeDirty();
+                         GL_UNSIGNED_BYTE, nullptr);
         } else {
             glBindTexture(GL_TEXTURE_2D, t.color);
-            // Only what was written since: a new sprite does not send the whole page again.
-            if (const auto r = page.TakeDirty(); !r.empty()) {
-                glPixelStorei(GL_UNPACK_ROW_LENGTH, page.width());
-                glTexSubImage2D(
-                    GL_TEXTURE_2D, 0, r.x, r.y, r.width, r.height, GL_RGBA, GL_UNSIGNED_BYTE,
-                    page.pixels().data() + (static_cast<std::size_t>(r.y) * page.width() + r.x) * 4);
-                glPixelStorei(GL_UNPACK_ROW_LENGTH, 0);
-            }
+        }
+        for (const auto& u : page.TakeColorUploads()) {
+            const auto& r = u.region;
+            glTexSubImage2D(GL_TEXTURE_2D, 0, r.x, r.y, r.width, r.height, GL_RGBA, GL_UNSIGNED_BYTE,
+                            u.pixels.data());
         }
     }
     glActiveTexture(GL_TEXTURE1);
@@ -135,17 +152,15 @@ void UIGl::Bind(const AtlasPage& page) {
             // One channel; the swizzle lets the shader read it as premultiplied white.
             const GLint white[] = {GL_RED, GL_RED, GL_RED, GL_RED};
             glTexParameteriv(GL_TEXTURE_2D, GL_TEXTURE_SWIZZLE_RGBA, white);
-            const std::vector<std::uint8_t> clear(static_cast<std::size_t>(AtlasPage::GlyphSize) *
-                                                  AtlasPage::GlyphSize);
             glTexImage2D(GL_TEXTURE_2D, 0, GL_R8, AtlasPage::GlyphSize, AtlasPage::GlyphSize, 0, GL_RED,
-                         GL_UNSIGNED_BYTE, clear.data());
+                         GL_UNSIGNED_BYTE, nullptr);
         } else {
             glBindTexture(GL_TEXTURE_2D, t.glyphs);
         }
         for (const auto& u : page.TakeGlyphUploads()) {
             const auto& r = u.region;
             glTexSubImage2D(GL_TEXTURE_2D, 0, r.x, r.y, r.width, r.height, GL_RED, GL_UNSIGNED_BYTE,
-                            u.coverage.data());
+                            u.pixels.data());
         }
     }
     glActiveTexture(GL_TEXTURE0);
