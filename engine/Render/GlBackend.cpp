@@ -93,6 +93,7 @@ GlBackend::GlBackend() {
 }
 
 GlBackend::~GlBackend() {
+    Gl::ReleaseCompiler();
     for (auto& [id, m] : _meshes) {
         glDeleteVertexArrays(1, &m.vao);
         glDeleteBuffers(1, &m.vbo);
@@ -105,6 +106,7 @@ GlBackend::~GlBackend() {
 }
 
 void GlBackend::BeginFrame(int width, int height, const glm::vec4& clear) {
+    Gl::ReleaseCompiler();  // the programs of start-up are built: the compiler's memory goes first
     _width = width;
     _height = height;
     ++_frame;

@@ -9,6 +9,7 @@
 #endif
 
 #include <string>
+#include <utility>
 
 namespace Engine::Gl {
 namespace {
@@ -31,40 +32,51 @@ unsigned Compile(std::string_view what, GLenum kind, std::string_view body) {
     return shader;
 }
 
-// The shaders are compiled in a short-lived context that shares its objects with the current one. Mesa's
+// The shaders are compiled in a context of their own that shares its objects with the current one. Mesa's
 // GLSL compiler keeps its library of built-in functions (some 7 MB) for as long as a context that has
-// compiled anything lives; made here, it goes with this context, and the linked program stays ours.
-// Without a window's context (or when a second context cannot be had) the current one compiles.
-class CompileContext {
-public:
-    CompileContext() : _window(SDL_GL_GetCurrentWindow()), _owner(SDL_GL_GetCurrentContext()) {
-        if (!_window || !_owner) return;
-        SDL_GL_SetAttribute(SDL_GL_SHARE_WITH_CURRENT_CONTEXT, 1);
-        _context = SDL_GL_CreateContext(_window);
-        SDL_GL_SetAttribute(SDL_GL_SHARE_WITH_CURRENT_CONTEXT, 0);
-        if (_context && SDL_GL_MakeCurrent(_window, _context) != 0) {
-            SDL_GL_DeleteContext(_context);
-            _context = nullptr;
-        }
-        if (!_context) SDL_GL_MakeCurrent(_window, _owner);
-    }
-    ~CompileContext() {
-        if (!_context) return;
-        glFinish();  // the program is complete before the other context uses it
-        SDL_GL_MakeCurrent(_window, _owner);
-        SDL_GL_DeleteContext(_context);
-#if defined(__GLIBC__)
-        malloc_trim(0);  // the freed library lies in the middle of the heap: its pages go back now
-#endif
-    }
-    CompileContext(const CompileContext&) = delete;
-    CompileContext& operator=(const CompileContext&) = delete;
-
-private:
-    SDL_Window* _window;
-    SDL_GLContext _owner;
-    SDL_GLContext _context = nullptr;
+// compiled anything lives: made here, it goes with this context, and the linked programs stay ours. The
+// context serves the programs built one after another at start-up (one compiler start for all) and goes
+// at ReleaseCompiler. Without a window's context, or when a second one cannot be had, the current compiles.
+struct Compiler {
+    SDL_Window* window = nullptr;
+    SDL_GLContext owner = nullptr;
+    SDL_GLContext context = nullptr;
 };
+
+Compiler& TheCompiler() {
+    static Compiler compiler;
+    return compiler;
+}
+
+// Makes the compile context current for a build; false when the current context compiles.
+bool EnterCompiler() {
+    auto& c = TheCompiler();
+    SDL_Window* window = SDL_GL_GetCurrentWindow();
+    SDL_GLContext owner = SDL_GL_GetCurrentContext();
+    if (!window || !owner) return false;
+    if (c.context && (c.window != window || c.owner != owner)) ReleaseCompiler();
+    if (!c.context) {
+        SDL_GL_SetAttribute(SDL_GL_SHARE_WITH_CURRENT_CONTEXT, 1);
+        c.context = SDL_GL_CreateContext(window);  // current once made
+        SDL_GL_SetAttribute(SDL_GL_SHARE_WITH_CURRENT_CONTEXT, 0);
+        c.window = window;
+        c.owner = owner;
+    } else if (SDL_GL_MakeCurrent(window, c.context) != 0) {
+        ReleaseCompiler();
+    }
+    if (!c.context || SDL_GL_GetCurrentContext() != c.context) {
+        if (c.context) ReleaseCompiler();
+        SDL_GL_MakeCurrent(window, owner);
+        return false;
+    }
+    return true;
+}
+
+void LeaveCompiler() {
+    auto& c = TheCompiler();
+    glFinish();  // the programs are complete before the other context uses them
+    SDL_GL_MakeCurrent(c.window, c.owner);
+}
 
 }  // namespace
 
@@ -73,8 +85,18 @@ const char* ShaderHeader() {
                                  : "#version 300 es\nprecision highp float;\nprecision mediump sampler2D;\n";
 }
 
+void ReleaseCompiler() {
+    auto& c = TheCompiler();
+    if (!c.context) return;
+    if (SDL_GL_GetCurrentContext() == c.context) SDL_GL_MakeCurrent(c.window, c.owner);
+    SDL_GL_DeleteContext(std::exchange(c.context, nullptr));
+#if defined(__GLIBC__)
+    malloc_trim(0);  // the freed library lies in the middle of the heap: its pages go back now
+#endif
+}
+
 unsigned BuildProgram(std::string_view what, std::string_view vertexBody, std::string_view fragmentBody) {
-    const CompileContext compiling;
+    const bool separate = EnterCompiler();
     const unsigned vs = Compile(what, GL_VERTEX_SHADER, vertexBody);
     const unsigned fs = Compile(what, GL_FRAGMENT_SHADER, fragmentBody);
     unsigned program = 0;
@@ -95,6 +117,7 @@ unsigned BuildProgram(std::string_view what, std::string_view vertexBody, std::s
     }
     if (vs) glDeleteShader(vs);
     if (fs) glDeleteShader(fs);
+    if (separate) LeaveCompiler();
     return program;
 }
 
