@@ -35,16 +35,17 @@ FrameStats::FrameStats() {
 }
 
 void FrameStats::BeginFrame() {
-    _frameStartCpuNs = Nanoseconds(CLOCK_THREAD_CPUTIME_ID);
+    const std::int64_t now = Nanoseconds(CLOCK_THREAD_CPUTIME_ID);
+    if (_counting) _cpuMs.push_back(static_cast<double>(now - _frameStartCpuNs) / 1e6);
+    _frameStartCpuNs = now;
 }
 
 void FrameStats::EndFrame(bool interactive) {
-    const std::int64_t cpu = Nanoseconds(CLOCK_THREAD_CPUTIME_ID) - _frameStartCpuNs;
     if (_firstInteractiveNs < 0) {
         if (interactive) _firstInteractiveNs = Nanoseconds(CLOCK_REALTIME) - _launchNs;
         return;
     }
-    if (++_framesSinceInteractive > WarmUpFrames) _cpuMs.push_back(static_cast<double>(cpu) / 1e6);
+    _counting = ++_framesSinceInteractive > WarmUpFrames;
 }
 
 bool FrameStats::Write(const std::filesystem::path& file) const {

@@ -10,6 +10,8 @@
 class FrameStats {
 public:
     FrameStats();
+    // A frame's CPU time runs to the next frame's start, so work done while it waits for its pace
+    // counts too.
     void BeginFrame();
     // `interactive`: the frame just presented showed the game ready for input.
     void EndFrame(bool interactive);
@@ -20,5 +22,6 @@ private:
     std::int64_t _firstInteractiveNs = -1;
     std::int64_t _frameStartCpuNs = 0;
     long _framesSinceInteractive = 0;
+    bool _counting = false;  // the frame that began last is past the warm-up
     std::vector<double> _cpuMs;
 };

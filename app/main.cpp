@@ -4,6 +4,7 @@
 #include "FrameStats.h"
 #include "engine/Audio/Audio.h"
 #include "engine/Core/Log.h"
+#include "engine/Core/MainThread.h"
 #include "engine/Core/Prefs.h"
 #include "engine/Core/Resources.h"
 #include "engine/Core/Runtime.h"
@@ -27,7 +28,6 @@
 #include <optional>
 #include <string>
 #include <string_view>
-#include <thread>
 
 namespace {
 
@@ -158,6 +158,15 @@ int main(int argc, char** argv) {
     std::signal(SIGINT, OnStopSignal);
     std::signal(SIGTERM, OnStopSignal);
 
+    // An unknown scene is refused before anything starts.
+    const auto build = Engine::SceneCatalog::Find(options->scene);
+    if (!build && options->scene != "game") {
+        std::string known;
+        for (const auto& n : Engine::SceneCatalog::Names()) known += " " + n;
+        std::fprintf(stderr, "Unknown scene '%s'; known:%s\n", options->scene.c_str(), known.c_str());
+        return 2;
+    }
+
     const bool headless = options->headless;
     std::unique_ptr<Engine::Platform> platform;
     // Every way out, early ones too, ends the same way: the SDK stand-ins' worker stopped before static
@@ -169,45 +178,56 @@ int main(int argc, char** argv) {
             Engine::Graphics::SetBackend(nullptr);
         }
     } teardown;
-    if (headless) {
-        platform = std::make_unique<Engine::NullPlatform>();
-    } else {
-        platform = Engine::Window::Open({});
-        if (!platform) {
-            Engine::Log::Error("No window could be opened; run with --headless to play without one");
-            return 1;
-        }
-        auto gl = std::make_unique<Engine::GlBackend>();
-        if (!gl->ok()) return 1;
-        Engine::Graphics::SetBackend(std::move(gl));
-        Engine::Audio::UseMixer();
-        // The SDK stand-ins' full-screen advertisements have somewhere to be seen.
-        Engine::ModalOverlay::SetEnabled(true);
-    }
 
     int status = 0;
     {
         Engine::Runtime runtime;
         Engine::Graphics::EnsureHooked();
+        // The start-up flows begin before the window opens: the outside services' first answers then
+        // arrive while it opens instead of after.
         Engine::StartupHooks::RunAll();
-        Delvik::Scene::GameSceneOptions::debugPanel = options->debugPanel;
-        if (auto build = Engine::SceneCatalog::Find(options->scene)) {
-            build(runtime.scene());
-        } else if (options->scene != "game") {
-            std::string known;
-            for (const auto& n : Engine::SceneCatalog::Names()) known += " " + n;
-            std::fprintf(stderr, "Unknown scene '%s'; known:%s\n", options->scene.c_str(), known.c_str());
-            return 2;
+        if (headless) {
+            platform = std::make_unique<Engine::NullPlatform>();
+        } else {
+            platform = Engine::Window::Open({});
+            if (!platform) {
+                Engine::Log::Error("No window could be opened; run with --headless to play without one");
+                return 1;
+            }
+            auto gl = std::make_unique<Engine::GlBackend>();
+            if (!gl->ok()) return 1;
+            Engine::Graphics::SetBackend(std::move(gl));
+            Engine::Audio::UseMixer();
+            // The SDK stand-ins' full-screen advertisements have somewhere to be seen.
+            Engine::ModalOverlay::SetEnabled(true);
         }
+
+        using Clock = std::chrono::steady_clock;
+        constexpr auto frameBudget = std::chrono::microseconds(16'667);  // the 60 fps cap
+        const bool paced = !headless || !options->frames;
+        // What completes while a frame waits for its pace resumes at once rather than a frame later, so
+        // a chain of quick start-up calls takes their time, not a frame each.
+        auto waitForPace = [&](Clock::time_point frameStart) {
+            if (!paced) return;
+            while (Engine::MainThread::WaitForPost(frameStart + frameBudget)) Engine::MainThread::Drain();
+        };
+
+        // One frame of the cleared window before the scene is built. The start-up flows take their next
+        // steps in it, so the remote configuration's fetch is on its way while the scene builds. No time
+        // passes in it: the scene's first frame is the same as without it.
+        const auto opened = Clock::now();
+        runtime.Frame(0.0f);
+        platform->Present();
+        waitForPace(opened);
+
+        Delvik::Scene::GameSceneOptions::debugPanel = options->debugPanel;
+        if (build) build(runtime.scene());
         if (headless) {
             Engine::Log::Info("Delvik running headless; {}", options->frames
                                                                  ? "stopping after the requested frames"
                                                                  : "press Ctrl+C to stop");
         }
 
-        using Clock = std::chrono::steady_clock;
-        constexpr auto frameBudget = std::chrono::microseconds(16'667);  // the 60 fps cap
-        const bool paced = !headless || !options->frames;
         std::optional<FrameStats> stats;
         if (options->stats) stats.emplace();
         // The game is interactive once its level is up; a test scene from its first frame.
@@ -244,7 +264,7 @@ int main(int argc, char** argv) {
                 stats->EndFrame(wasInteractive);
                 if (!wasInteractive) wasInteractive = interactive();
             }
-            if (paced) std::this_thread::sleep_until(start + frameBudget);
+            waitForPace(start);
         }
         if (stats && !stats->Write(*options->stats)) {
             Engine::Log::Error("Could not write the frame statistics to {}", options->stats->string());

@@ -2,10 +2,13 @@
 
 #include "engine/Core/Log.h"
 
+#include <condition_variable>
+
 namespace Engine {
 namespace {
 struct Queue {
     std::mutex mutex;
+    std::condition_variable posted;
     std::vector<std::function<void()>> pending;
     std::thread::id mainId = std::this_thread::get_id();
 };
@@ -17,8 +20,11 @@ Queue& TheQueue() {
 
 void MainThread::Post(std::function<void()> action) {
     auto& q = TheQueue();
-    std::lock_guard lock(q.mutex);
-    q.pending.push_back(std::move(action));
+    {
+        std::lock_guard lock(q.mutex);
+        q.pending.push_back(std::move(action));
+    }
+    q.posted.notify_one();
 }
 
 int MainThread::Drain() {
@@ -36,6 +42,13 @@ int MainThread::Drain() {
         }
     }
     return static_cast<int>(batch.size());
+}
+
+bool MainThread::WaitForPost(std::chrono::steady_clock::time_point deadline) {
+    auto& q = TheQueue();
+    std::unique_lock lock(q.mutex);
+    q.posted.wait_until(lock, deadline, [&] { return !q.pending.empty(); });
+    return !q.pending.empty() && std::chrono::steady_clock::now() < deadline;
 }
 
 bool MainThread::IsMainThread() {

@@ -6,6 +6,9 @@
 
 #include <gmock/gmock.h>
 
+#include <atomic>
+#include <chrono>
+#include <functional>
 #include <thread>
 
 using namespace Engine;
@@ -195,6 +198,39 @@ TEST_F(TaskTest, PostFromAnotherThreadRunsOnTheMainThreadAtTheNextDrain) {
     world.Step();
     ASSERT_EQ(ranOn.size(), 1u);
     EXPECT_EQ(ranOn[0], std::this_thread::get_id());
+}
+
+// The frame loop drains what arrives while it waits for its pace: a post wakes the wait at once, and
+// the wait ends at its deadline whatever is still queued.
+TEST_F(TaskTest, WaitForPostWakesOnAPostAndEndsAtItsDeadline) {
+    using Clock = std::chrono::steady_clock;
+    const auto soon = Clock::now() + std::chrono::milliseconds(20);
+    EXPECT_FALSE(MainThread::WaitForPost(soon)) << "nothing was posted";
+    EXPECT_GE(Clock::now(), soon) << "an empty queue waits out the deadline";
+
+    // A chain in which each step posts the next, as awaits resuming one another do, runs to its end
+    // within one wait. Its first step comes from another thread a moment after the wait has begun: a
+    // post that did not wake the wait would leave the chain unstarted until the far deadline.
+    int steps = 0;
+    std::function<void()> step = [&] {
+        if (++steps < 3) MainThread::Post(step);
+    };
+    std::atomic<bool> waiting = false;
+    std::thread worker([&] {
+        while (!waiting) std::this_thread::yield();
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        MainThread::Post(step);
+    });
+    const auto far = Clock::now() + std::chrono::seconds(30);
+    waiting = true;
+    while (steps < 3 && MainThread::WaitForPost(far)) MainThread::Drain();
+    worker.join();
+    EXPECT_EQ(steps, 3);
+
+    MainThread::Post([] {});
+    EXPECT_FALSE(MainThread::WaitForPost(Clock::now() - std::chrono::milliseconds(1)))
+        << "a passed deadline ends the wait even with something queued";
+    EXPECT_EQ(MainThread::Drain(), 1);
 }
 
 TEST_F(TaskTest, CancelledWaitUnwindsWithoutALog) {

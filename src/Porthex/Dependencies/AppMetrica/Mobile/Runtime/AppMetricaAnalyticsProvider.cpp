@@ -38,7 +38,9 @@ Sdk::AdType ToAdType(std::string format) {
 bool AppMetricaAnalyticsProvider::IsFirstLaunch() {
     const bool first = Engine::Prefs::GetInt(PrefKeyFirstLaunch, 1) == 1;
     Engine::Prefs::SetInt(PrefKeyFirstLaunch, 0);
-    Engine::Prefs::Save();
+    // Flushed by the I/O worker: written on the main thread, the file's fsync held the start-up for
+    // as long as the disk took (a quarter of a second and more on a busy one).
+    Engine::Prefs::SaveInBackground();
     return first;
 }
 

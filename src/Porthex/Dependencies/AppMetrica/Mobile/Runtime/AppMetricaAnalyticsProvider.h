@@ -18,8 +18,8 @@ public:
     void SendAdRevenue(const Modules::Ads::AdRevenue& revenue) override;
     void SetUserProperty(std::string_view name, std::string_view value) override;
 
-    // Reads the flag straight from the engine's preferences (default 1), writes 0 and flushes: only the
-    // first start of a data folder answers true.
+    // Reads the flag straight from the engine's preferences (default 1), writes 0 and has the I/O worker
+    // flush it: only the first start of a data folder answers true.
     static bool IsFirstLaunch();
 
 private:
