@@ -106,7 +106,6 @@ GlBackend::~GlBackend() {
 }
 
 void GlBackend::BeginFrame(int width, int height, const glm::vec4& clear) {
-    Gl::ReleaseCompiler();  // the programs of start-up are built: the compiler's memory goes first
     _width = width;
     _height = height;
     ++_frame;
@@ -213,6 +212,7 @@ void GlBackend::DrawMeshInstanced(const std::shared_ptr<const Mesh>& mesh, int s
     if (!_program || !mesh || !material || matrices.empty() || mesh->indices.empty()) return;
     const auto range = mesh->subMesh(static_cast<std::size_t>(subMesh));
     if (range.indexCount == 0) return;
+    Gl::ReleaseCompiler();  // the programs of start-up are built: the compiler's memory goes before drawing
     GpuMesh* gpu = Upload(mesh);
     glUseProgram(_program);
     glEnable(GL_DEPTH_TEST);

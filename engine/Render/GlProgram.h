@@ -12,7 +12,7 @@ const char* ShaderHeader();
 
 unsigned BuildProgram(std::string_view what, std::string_view vertexBody, std::string_view fragmentBody);
 
-// Ends the compile context, if any; the renderer calls it before it draws, and before it goes.
+// Ends the compile context, if any; the renderers call it before their first draw, and before they go.
 void ReleaseCompiler();
 
 }  // namespace Engine::Gl

@@ -168,6 +168,7 @@ void UIGl::Bind(const AtlasPage& page) {
 
 void UIGl::Draw(const UISystem::DrawList& list, int width, int height) {
     if (!_program || list.batches.empty() || width <= 0 || height <= 0) return;
+    Gl::ReleaseCompiler();  // the programs of start-up are built: the compiler's memory goes before drawing
     glViewport(Screen::x(), Screen::y(), width, height);
     glDisable(GL_DEPTH_TEST);
     glDepthMask(GL_FALSE);
