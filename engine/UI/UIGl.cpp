@@ -122,6 +122,28 @@ unsigned NewTexture() {
     return name;
 }
 
+// Binds an image of a page, made on first use, and sends it the cells written since. It is made without
+// pixels: only the cells are ever written or sampled (each has a padded edge).
+void Send(unsigned& texture, GLint internalFormat, GLenum format, int width, int height,
+          const std::vector<AtlasPage::Upload>& uploads) {
+    if (!texture) {
+        texture = NewTexture();
+        if (format == GL_RED) {
+            // One channel; the swizzle lets the shader read it as premultiplied white.
+            const GLint white[] = {GL_RED, GL_RED, GL_RED, GL_RED};
+            glTexParameteriv(GL_TEXTURE_2D, GL_TEXTURE_SWIZZLE_RGBA, white);
+        }
+        glTexImage2D(GL_TEXTURE_2D, 0, internalFormat, width, height, 0, format, GL_UNSIGNED_BYTE, nullptr);
+    } else {
+        glBindTexture(GL_TEXTURE_2D, texture);
+    }
+    for (const auto& u : uploads) {
+        const auto& r = u.region;
+        glTexSubImage2D(GL_TEXTURE_2D, 0, r.x, r.y, r.width, r.height, format, GL_UNSIGNED_BYTE,
+                        u.pixels.data());
+    }
+}
+
 }  // namespace
 
 void UIGl::Bind(const AtlasPage& page) {
@@ -130,38 +152,11 @@ void UIGl::Bind(const AtlasPage& page) {
     glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
     glActiveTexture(GL_TEXTURE0);
     if (page.hasColor()) {
-        if (!t.color) {
-            t.color = NewTexture();
-            // Left unwritten outside the cells, which nothing samples (each cell has a padded edge), so
-            // the renderer's copy of a page takes memory for its sprites only.
-            glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, page.width(), page.height(), 0, GL_RGBA,
-                         GL_UNSIGNED_BYTE, nullptr);
-        } else {
-            glBindTexture(GL_TEXTURE_2D, t.color);
-        }
-        for (const auto& u : page.TakeColorUploads()) {
-            const auto& r = u.region;
-            glTexSubImage2D(GL_TEXTURE_2D, 0, r.x, r.y, r.width, r.height, GL_RGBA, GL_UNSIGNED_BYTE,
-                            u.pixels.data());
-        }
+        Send(t.color, GL_RGBA8, GL_RGBA, page.width(), page.height(), page.TakeColorUploads());
     }
     glActiveTexture(GL_TEXTURE1);
     if (page.hasGlyphs()) {
-        if (!t.glyphs) {
-            t.glyphs = NewTexture();
-            // One channel; the swizzle lets the shader read it as premultiplied white.
-            const GLint white[] = {GL_RED, GL_RED, GL_RED, GL_RED};
-            glTexParameteriv(GL_TEXTURE_2D, GL_TEXTURE_SWIZZLE_RGBA, white);
-            glTexImage2D(GL_TEXTURE_2D, 0, GL_R8, AtlasPage::GlyphSize, AtlasPage::GlyphSize, 0, GL_RED,
-                         GL_UNSIGNED_BYTE, nullptr);
-        } else {
-            glBindTexture(GL_TEXTURE_2D, t.glyphs);
-        }
-        for (const auto& u : page.TakeGlyphUploads()) {
-            const auto& r = u.region;
-            glTexSubImage2D(GL_TEXTURE_2D, 0, r.x, r.y, r.width, r.height, GL_RED, GL_UNSIGNED_BYTE,
-                            u.pixels.data());
-        }
+        Send(t.glyphs, GL_R8, GL_RED, AtlasPage::GlyphSize, AtlasPage::GlyphSize, page.TakeGlyphUploads());
     }
     glActiveTexture(GL_TEXTURE0);
 }
