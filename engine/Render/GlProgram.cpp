@@ -65,6 +65,9 @@ bool EnterCompiler() {
         ReleaseCompiler();
     }
     if (!c.context || SDL_GL_GetCurrentContext() != c.context) {
+        // Only memory is lost: the programs build as well in the game's context.
+        Log::Warning("Shaders compile in the game's GL context: no second context to build them in ({})",
+                     SDL_GetError());
         if (c.context) ReleaseCompiler();
         SDL_GL_MakeCurrent(window, owner);
         return false;

@@ -8,6 +8,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <utility>
 #include <vector>
 
 namespace Engine {
@@ -70,17 +71,32 @@ UIGl::UIGl() {
 
 namespace {
 
-// The bottom `rows` rows of a texture's image, `bytes` a pixel, read through a framebuffer (only the part
-// that cells use: the rest was never written).
-std::vector<std::uint8_t> ReadRows(unsigned texture, int width, int rows, GLenum format, int bytes) {
-    std::vector<std::uint8_t> pixels(static_cast<std::size_t>(width) * rows * bytes);
+// The bottom `rows` rows of a texture's image, `bytes` a pixel (4 or 1), read through a framebuffer (only
+// the part that cells use: the rest was never written). Empty when the image cannot be read.
+std::vector<std::uint8_t> ReadRows(unsigned texture, int width, int rows, int bytes) {
     unsigned framebuffer = 0;
     glGenFramebuffers(1, &framebuffer);
     glBindFramebuffer(GL_READ_FRAMEBUFFER, framebuffer);
     glFramebufferTexture2D(GL_READ_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, texture, 0);
-    glReadBuffer(GL_COLOR_ATTACHMENT0);
-    glPixelStorei(GL_PACK_ALIGNMENT, 1);
-    glReadPixels(0, 0, width, rows, format, GL_UNSIGNED_BYTE, pixels.data());
+    std::vector<std::uint8_t> pixels;
+    if (glCheckFramebufferStatus(GL_READ_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE) {
+        glReadBuffer(GL_COLOR_ATTACHMENT0);
+        glPixelStorei(GL_PACK_ALIGNMENT, 1);
+        // GLES reads a one-channel image only as RGBA; its red is the coverage.
+        const bool red = bytes == 1 && epoxy_is_desktop_gl();
+        std::vector<std::uint8_t> read(static_cast<std::size_t>(width) * rows * (red ? 1 : 4));
+        glReadPixels(0, 0, width, rows, red ? GL_RED : GL_RGBA, GL_UNSIGNED_BYTE, read.data());
+        if (bytes == 1 && !red) {
+            pixels.resize(static_cast<std::size_t>(width) * rows);
+            for (std::size_t i = 0; i < pixels.size(); ++i) pixels[i] = read[i * 4];
+        } else {
+            pixels = std::move(read);
+        }
+    } else {
+        Log::Error(
+            "A UI atlas image could not be read back: the sprites and text placed so far are lost to "
+            "the next renderer");
+    }
     glBindFramebuffer(GL_READ_FRAMEBUFFER, 0);
     glDeleteFramebuffers(1, &framebuffer);
     return pixels;
@@ -94,12 +110,12 @@ UIGl::~UIGl() {
         const auto page = t.page.lock();
         if (t.color) {
             if (page && page->colorRows() > 0)
-                page->RestoreColor(ReadRows(t.color, page->width(), page->colorRows(), GL_RGBA, 4));
+                page->RestoreColor(ReadRows(t.color, page->width(), page->colorRows(), 4));
             glDeleteTextures(1, &t.color);
         }
         if (t.glyphs) {
             if (page && page->glyphRows() > 0)
-                page->RestoreGlyphs(ReadRows(t.glyphs, AtlasPage::GlyphSize, page->glyphRows(), GL_RED, 1));
+                page->RestoreGlyphs(ReadRows(t.glyphs, AtlasPage::GlyphSize, page->glyphRows(), 1));
             glDeleteTextures(1, &t.glyphs);
         }
     }
