@@ -1,6 +1,10 @@
 #include "engine/Core/Resources.h"
 
+#include "engine/Core/Log.h"
+
+#include <cerrno>
 #include <cstdlib>
+#include <cstring>
 #include <fstream>
 #include <sstream>
 #include <utility>
@@ -99,6 +103,9 @@ std::optional<MappedFile> MappedFile::Open(const std::filesystem::path& file) {
         if (at != MAP_FAILED) {
             mapped._map = static_cast<const char*>(at);
             mapped._size = static_cast<std::size_t>(info.st_size);
+        } else {
+            Log::Warning("{} could not be mapped ({}); it is read whole instead", file.string(),
+                         std::strerror(errno));
         }
     }
     ::close(fd);
