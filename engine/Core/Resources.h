@@ -10,6 +10,28 @@
 
 namespace Engine {
 
+// A file's bytes, read-only, for as long as the object lives. Mapped where the system allows it, so that
+// only the pages that are read take memory (a font's few tables and glyphs); read whole otherwise.
+class MappedFile {
+public:
+    // Nothing when the file cannot be opened or read.
+    static std::optional<MappedFile> Open(const std::filesystem::path& file);
+
+    MappedFile(MappedFile&& other) noexcept;
+    MappedFile& operator=(MappedFile&& other) noexcept;
+    MappedFile(const MappedFile&) = delete;
+    MappedFile& operator=(const MappedFile&) = delete;
+    ~MappedFile();
+
+    std::string_view bytes() const { return _map ? std::string_view(_map, _size) : std::string_view(_copy); }
+
+private:
+    MappedFile() = default;
+    const char* _map = nullptr;
+    std::size_t _size = 0;
+    std::string _copy;
+};
+
 class Resources {
 public:
     // The assets root: the folder holding "Resources/". Set by the app and by tests.

@@ -19,6 +19,16 @@ FrameSystem& Hook() {
     return system;
 }
 
+// Bullet's pools start at 4096 contact manifolds and pair algorithms (some 4 MB, every page touched);
+// a scene here keeps a few dozen touching pairs. Past the pool Bullet takes from the heap, so a busier
+// scene only costs allocations, never contacts.
+btDefaultCollisionConstructionInfo PoolSizes() {
+    btDefaultCollisionConstructionInfo info;
+    info.m_defaultMaxPersistentManifoldPoolSize = 256;
+    info.m_defaultMaxCollisionAlgorithmPoolSize = 256;
+    return info;
+}
+
 bool SamePose(const glm::vec3& a, const glm::vec3& b) {
     return a == b;
 }
@@ -34,7 +44,7 @@ PhysicsWorld& PhysicsWorld::Get() {
 }
 
 PhysicsWorld::PhysicsWorld()
-    : _config(std::make_unique<btDefaultCollisionConfiguration>()),
+    : _config(std::make_unique<btDefaultCollisionConfiguration>(PoolSizes())),
       _dispatcher(std::make_unique<btCollisionDispatcher>(_config.get())),
       _broadphase(std::make_unique<btDbvtBroadphase>()),
       _solver(std::make_unique<btSequentialImpulseConstraintSolver>()),

@@ -93,6 +93,7 @@ GlBackend::GlBackend() {
 }
 
 GlBackend::~GlBackend() {
+    Gl::ReleaseCompiler();
     for (auto& [id, m] : _meshes) {
         glDeleteVertexArrays(1, &m.vao);
         glDeleteBuffers(1, &m.vbo);
@@ -211,6 +212,7 @@ void GlBackend::DrawMeshInstanced(const std::shared_ptr<const Mesh>& mesh, int s
     if (!_program || !mesh || !material || matrices.empty() || mesh->indices.empty()) return;
     const auto range = mesh->subMesh(static_cast<std::size_t>(subMesh));
     if (range.indexCount == 0) return;
+    Gl::ReleaseCompiler();  // the programs of start-up are built: the compiler's memory goes before drawing
     GpuMesh* gpu = Upload(mesh);
     glUseProgram(_program);
     glEnable(GL_DEPTH_TEST);

@@ -30,7 +30,8 @@ std::set<std::string, std::less<>>& Reported() {
 }  // namespace
 
 struct Font::Impl {
-    std::string data;
+    explicit Impl(MappedFile file) : data(std::move(file)) {}
+    MappedFile data;
     stbtt_fontinfo info{};
     int ascent = 0, descent = 0, lineGap = 0;
 };
@@ -38,11 +39,10 @@ struct Font::Impl {
 Font::~Font() = default;
 
 std::shared_ptr<Font> Font::LoadFile(const std::string& file, std::string name) {
-    auto bytes = Resources::ReadFile(file);
-    if (!bytes || bytes->empty()) return nullptr;
-    auto impl = std::make_unique<Impl>();
-    impl->data = std::move(*bytes);
-    const auto* data = reinterpret_cast<const unsigned char*>(impl->data.data());
+    auto mapped = MappedFile::Open(file);
+    if (!mapped || mapped->bytes().empty()) return nullptr;
+    auto impl = std::make_unique<Impl>(std::move(*mapped));
+    const auto* data = reinterpret_cast<const unsigned char*>(impl->data.bytes().data());
     const int offset = stbtt_GetFontOffsetForIndex(data, 0);
     if (offset < 0 || !stbtt_InitFont(&impl->info, data, offset)) return nullptr;
     stbtt_GetFontVMetrics(&impl->info, &impl->ascent, &impl->descent, &impl->lineGap);

@@ -60,10 +60,39 @@ AtlasPage::Region AtlasPage::Padded(int x, int y, int w, int h, int size) const 
     return {x0, y0, x1 - x0, y1 - y0};
 }
 
+namespace {
+
+// The padded region of a w x h cell at (x, y): its rows with the cell's edges repeated outward, `bytes`
+// a pixel.
+AtlasPage::Upload PaddedCell(const AtlasPage::Region& r, int x, int y, int w, int h, const std::uint8_t* src,
+                             std::size_t bytes) {
+    AtlasPage::Upload upload{r,
+                             std::vector<std::uint8_t>(static_cast<std::size_t>(r.width) * r.height * bytes)};
+    for (int row = 0; row < r.height; ++row) {
+        const int sy = std::clamp(r.y + row - y, 0, h - 1);
+        for (int col = 0; col < r.width; ++col) {
+            const int sx = std::clamp(r.x + col - x, 0, w - 1);
+            std::memcpy(upload.pixels.data() + (static_cast<std::size_t>(row) * r.width + col) * bytes,
+                        src + (static_cast<std::size_t>(sy) * w + sx) * bytes, bytes);
+        }
+    }
+    return upload;
+}
+
+// A whole image read back goes first; whatever is still waiting was written after it and goes on top.
+void PutFirst(std::vector<AtlasPage::Upload>& uploads, AtlasPage::Upload whole) {
+    auto pending = std::exchange(uploads, {});
+    uploads.push_back(std::move(whole));
+    for (auto& u : pending) uploads.push_back(std::move(u));
+}
+
+}  // namespace
+
 bool AtlasPage::Allocate(int w, int h, int& x, int& y) {
-    if (_pixels.empty()) {
+    // A cell that could never fit does not make the colour image of a page that has none.
+    if (w + 2 * Padding > _colorSize || h + 2 * Padding > _colorSize) return false;
+    if (!_shelf.used()) {
         // The colour image is made with its white cell, so every page with sprites can draw plain quads.
-        _pixels.assign(static_cast<std::size_t>(_colorSize) * _colorSize * 4, 0);
         int wx = 0, wy = 0;
         _shelf.Allocate(4, 4, wx, wy);
         const std::vector<std::uint8_t> white(4 * 4 * 4, 255);
@@ -74,31 +103,15 @@ bool AtlasPage::Allocate(int w, int h, int& x, int& y) {
 }
 
 void AtlasPage::Write(int x, int y, int w, int h, const std::uint8_t* rgba) {
-    const int size = _colorSize;
-    auto at = [this, size](int px, int py) {
-        return _pixels.data() + (static_cast<std::size_t>(py) * size + px) * 4;
-    };
-    for (int row = -Padding; row < h + Padding; ++row) {
-        const int sy = std::clamp(row, 0, h - 1);
-        const int dy = y + row;
-        if (dy < 0 || dy >= size) continue;
-        for (int col = -Padding; col < w + Padding; ++col) {
-            const int sx = std::clamp(col, 0, w - 1);
-            const int dx = x + col;
-            if (dx < 0 || dx >= size) continue;
-            std::memcpy(at(dx, dy), rgba + (static_cast<std::size_t>(sy) * w + sx) * 4, 4);
-        }
-    }
-    const Region written = Padded(x, y, w, h, size);
-    if (_dirty.empty()) {
-        _dirty = written;
-    } else {
-        const int x0 = std::min(_dirty.x, written.x), y0 = std::min(_dirty.y, written.y);
-        const int x1 = std::max(_dirty.x + _dirty.width, written.x + written.width);
-        const int y1 = std::max(_dirty.y + _dirty.height, written.y + written.height);
-        _dirty = {x0, y0, x1 - x0, y1 - y0};
-    }
-    ++_version;
+    if (w <= 0 || h <= 0) return;
+    _colorUploads.push_back(PaddedCell(Padded(x, y, w, h, _colorSize), x, y, w, h, rgba, 4));
+}
+
+void AtlasPage::RestoreColor(std::vector<std::uint8_t> rgba) const {
+    const std::size_t row = static_cast<std::size_t>(_colorSize) * 4;
+    const auto rows = static_cast<int>(rgba.size() / row);
+    if (rows <= 0 || rows > _colorSize || rgba.size() % row != 0) return;
+    PutFirst(_colorUploads, {{0, 0, _colorSize, rows}, std::move(rgba)});
 }
 
 bool AtlasPage::AllocateGlyph(int w, int h, int& x, int& y) {
@@ -106,33 +119,21 @@ bool AtlasPage::AllocateGlyph(int w, int h, int& x, int& y) {
 }
 
 void AtlasPage::WriteGlyph(int x, int y, int w, int h, const std::uint8_t* coverage) {
-    GlyphUpload upload{Padded(x, y, w, h, GlyphSize), {}};
-    const auto& r = upload.region;
-    upload.coverage.resize(static_cast<std::size_t>(r.width) * r.height);
-    for (int row = 0; row < r.height; ++row) {
-        const int sy = std::clamp(r.y + row - y, 0, h - 1);
-        for (int col = 0; col < r.width; ++col) {
-            const int sx = std::clamp(r.x + col - x, 0, w - 1);
-            upload.coverage[static_cast<std::size_t>(row) * r.width + col] =
-                coverage[static_cast<std::size_t>(sy) * w + sx];
-        }
-    }
-    _glyphUploads.push_back(std::move(upload));
+    if (w <= 0 || h <= 0) return;
+    _glyphUploads.push_back(PaddedCell(Padded(x, y, w, h, GlyphSize), x, y, w, h, coverage, 1));
 }
 
 void AtlasPage::RestoreGlyphs(std::vector<std::uint8_t> coverage) const {
-    if (coverage.size() != static_cast<std::size_t>(GlyphSize) * GlyphSize) return;
-    // Whatever is still waiting was written after the image was read back: it goes on top.
-    auto pending = std::exchange(_glyphUploads, {});
-    _glyphUploads.push_back({{0, 0, GlyphSize, GlyphSize}, std::move(coverage)});
-    for (auto& u : pending) _glyphUploads.push_back(std::move(u));
+    const auto rows = static_cast<int>(coverage.size() / GlyphSize);
+    if (rows <= 0 || rows > GlyphSize || coverage.size() % GlyphSize != 0) return;
+    PutFirst(_glyphUploads, {{0, 0, GlyphSize, rows}, std::move(coverage)});
 }
 
 std::shared_ptr<AtlasPage> AtlasPage::First() {
     auto& pages = Pages();
     if (pages.empty()) pages.push_back(std::make_shared<AtlasPage>());
     auto& first = pages.front();
-    if (first->_pixels.empty()) {
+    if (!first->hasColor()) {
         int x = 0, y = 0;
         first->Allocate(0, 0, x, y);  // makes the colour image and its white cell, reserves nothing
     }

@@ -11,6 +11,7 @@
 
 #include <glm/glm.hpp>
 
+#include <algorithm>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -22,11 +23,12 @@ namespace Engine {
 
 class Texture;
 
-// A page of the UI atlas: a colour image (RGBA, premultiplied, kept on the CPU for sprites, which are
-// few and written once) and beside it a coverage image for glyphs (one byte a pixel, kept only until the
-// renderer has uploaded it). Both start empty and are made on first use. A glyph's uvs are offset by
-// GlyphU in u, so that the UI shader tells the two images apart and one draw covers text and sprites on a
-// page. A cell never moves once placed: a full page is followed by a new one, never re-packed.
+// A page of the UI atlas: a colour image for sprites (RGBA, premultiplied) and beside it a coverage image
+// for glyphs (one byte a pixel). The page only places cells: what is written into them is kept until the
+// renderer has taken it, and the GPU holds the images. Both start empty and are made on first use. A
+// glyph's uvs are offset by GlyphU in u, so that the UI shader tells the two images apart and one draw
+// covers text and sprites on a page. A cell never moves once placed: a full page is followed by a new
+// one, never re-packed.
 class AtlasPage {
 public:
     static constexpr int ColorSize = 1024;  // a page's colour image, unless a sprite needs more
@@ -39,38 +41,41 @@ public:
         int x = 0, y = 0, width = 0, height = 0;
         bool empty() const { return width <= 0 || height <= 0; }
     };
-    // Coverage rows (bottom first) still to reach the GPU.
-    struct GlyphUpload {
+    // Rows (bottom first) still to reach the GPU: RGBA for the colour image, one byte for glyphs.
+    struct Upload {
         Region region;
-        std::vector<std::uint8_t> coverage;
+        std::vector<std::uint8_t> pixels;
     };
 
     explicit AtlasPage(int colorSize = ColorSize);
 
-    // The colour image (empty until a sprite or the white cell is written).
+    // The colour image, made with its white cell when the first sprite is placed.
     int width() const { return _colorSize; }
     int height() const { return _colorSize; }
-    const std::vector<std::uint8_t>& pixels() const { return _pixels; }
-    std::uint64_t version() const { return _version; }
+    bool hasColor() const { return _shelf.used(); }
     std::uint64_t id() const { return _id; }
 
     // Reserves a w x h cell (plus padding) in the colour image; false when it is full.
     bool Allocate(int w, int h, int& x, int& y);
-    // Copies premultiplied RGBA rows (bottom first) into the cell at (x, y) and repeats its edges into
-    // the padding so that filtering never reads a neighbour.
+    // Sends premultiplied RGBA rows (bottom first) for the cell at (x, y), its edges repeated into the
+    // padding so that filtering never reads a neighbour.
     void Write(int x, int y, int w, int h, const std::uint8_t* rgba);
     // The centre of the page's opaque white cell, for untextured quads.
     glm::vec2 whiteUv() const { return _whiteUv; }
-    // The part of the colour image written since the last call (the renderer uploads just that).
-    Region TakeDirty() const { return std::exchange(_dirty, Region{}); }
+    // The cells written since the last call; the page keeps no copy of them.
+    std::vector<Upload> TakeColorUploads() const { return std::exchange(_colorUploads, {}); }
+    // How many rows (from the bottom) the placed cells reach.
+    int colorRows() const { return _shelf.rows(); }
+    // Hands the image's bottom rows back when the renderer that held them goes away, for the next one.
+    void RestoreColor(std::vector<std::uint8_t> rgba) const;
 
     // The same for glyph coverage, one byte a pixel.
     bool AllocateGlyph(int w, int h, int& x, int& y);
     void WriteGlyph(int x, int y, int w, int h, const std::uint8_t* coverage);
     bool hasGlyphs() const { return _glyphShelf.used(); }
     // The glyph images written since the last call; the page keeps no copy of them.
-    std::vector<GlyphUpload> TakeGlyphUploads() const { return std::exchange(_glyphUploads, {}); }
-    // Hands the whole coverage image back when the renderer that held it goes away, for the next one.
+    std::vector<Upload> TakeGlyphUploads() const { return std::exchange(_glyphUploads, {}); }
+    int glyphRows() const { return _glyphShelf.rows(); }
     void RestoreGlyphs(std::vector<std::uint8_t> coverage) const;
 
     // The first page, and a page with room for a w x h cell (a sprite, or a glyph).
@@ -87,18 +92,17 @@ private:
         int size = 0;
         int x = 0, y = 0, height = 0;
         bool used() const { return x > 0 || y > 0; }
+        int rows() const { return std::min(size, y + height); }
         bool Allocate(int w, int h, int& cx, int& cy);
     };
     Region Padded(int x, int y, int w, int h, int size) const;
 
     int _colorSize;
-    std::vector<std::uint8_t> _pixels;
     Shelf _shelf;
     Shelf _glyphShelf{GlyphSize};
     // What the renderer has yet to see; it takes these through the const page its draw list names.
-    mutable Region _dirty;
-    mutable std::vector<GlyphUpload> _glyphUploads;
-    std::uint64_t _version = 1;
+    mutable std::vector<Upload> _colorUploads;
+    mutable std::vector<Upload> _glyphUploads;
     std::uint64_t _id;
     glm::vec2 _whiteUv{0.0f};
 };

@@ -8,6 +8,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <utility>
 #include <vector>
 
 namespace Engine {
@@ -68,21 +69,55 @@ UIGl::UIGl() {
     glBindVertexArray(0);
 }
 
+namespace {
+
+// The bottom `rows` rows of a texture's image, `bytes` a pixel (4 or 1), read through a framebuffer (only
+// the part that cells use: the rest was never written). Empty when the image cannot be read.
+std::vector<std::uint8_t> ReadRows(unsigned texture, int width, int rows, int bytes) {
+    unsigned framebuffer = 0;
+    glGenFramebuffers(1, &framebuffer);
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, framebuffer);
+    glFramebufferTexture2D(GL_READ_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, texture, 0);
+    std::vector<std::uint8_t> pixels;
+    if (glCheckFramebufferStatus(GL_READ_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE) {
+        glReadBuffer(GL_COLOR_ATTACHMENT0);
+        glPixelStorei(GL_PACK_ALIGNMENT, 1);
+        // GLES reads a one-channel image only as RGBA; its red is the coverage.
+        const bool red = bytes == 1 && epoxy_is_desktop_gl();
+        std::vector<std::uint8_t> read(static_cast<std::size_t>(width) * rows * (red ? 1 : 4));
+        glReadPixels(0, 0, width, rows, red ? GL_RED : GL_RGBA, GL_UNSIGNED_BYTE, read.data());
+        if (bytes == 1 && !red) {
+            pixels.resize(static_cast<std::size_t>(width) * rows);
+            for (std::size_t i = 0; i < pixels.size(); ++i) pixels[i] = read[i * 4];
+        } else {
+            pixels = std::move(read);
+        }
+    } else {
+        Log::Error(
+            "A UI atlas image could not be read back: the sprites and text placed so far are lost to "
+            "the next renderer");
+    }
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, 0);
+    glDeleteFramebuffers(1, &framebuffer);
+    return pixels;
+}
+
+}  // namespace
+
 UIGl::~UIGl() {
     for (auto& [id, t] : _pages) {
-        // The GPU holds the only copy of the glyphs: the page gets it back for whoever draws next.
+        // The GPU holds the only copy of the images: the page gets them back for whoever draws next.
+        const auto page = t.page.lock();
+        if (t.color) {
+            if (page && page->colorRows() > 0)
+                page->RestoreColor(ReadRows(t.color, page->width(), page->colorRows(), 4));
+            glDeleteTextures(1, &t.color);
+        }
         if (t.glyphs) {
-            if (const auto page = t.page.lock()) {
-                std::vector<std::uint8_t> coverage(static_cast<std::size_t>(AtlasPage::GlyphSize) *
-                                                   AtlasPage::GlyphSize);
-                glBindTexture(GL_TEXTURE_2D, t.glyphs);
-                glPixelStorei(GL_PACK_ALIGNMENT, 1);
-                glGetTexImage(GL_TEXTURE_2D, 0, GL_RED, GL_UNSIGNED_BYTE, coverage.data());
-                page->RestoreGlyphs(std::move(coverage));
-            }
+            if (page && page->glyphRows() > 0)
+                page->RestoreGlyphs(ReadRows(t.glyphs, AtlasPage::GlyphSize, page->glyphRows(), 1));
             glDeleteTextures(1, &t.glyphs);
         }
-        if (t.color) glDeleteTextures(1, &t.color);
     }
     if (_ebo) glDeleteBuffers(1, &_ebo);
     if (_vbo) glDeleteBuffers(1, &_vbo);
@@ -103,6 +138,28 @@ unsigned NewTexture() {
     return name;
 }
 
+// Binds an image of a page, made on first use, and sends it the cells written since. It is made without
+// pixels: only the cells are ever written or sampled (each has a padded edge).
+void Send(unsigned& texture, GLint internalFormat, GLenum format, int width, int height,
+          const std::vector<AtlasPage::Upload>& uploads) {
+    if (!texture) {
+        texture = NewTexture();
+        if (format == GL_RED) {
+            // One channel; the swizzle lets the shader read it as premultiplied white.
+            const GLint white[] = {GL_RED, GL_RED, GL_RED, GL_RED};
+            glTexParameteriv(GL_TEXTURE_2D, GL_TEXTURE_SWIZZLE_RGBA, white);
+        }
+        glTexImage2D(GL_TEXTURE_2D, 0, internalFormat, width, height, 0, format, GL_UNSIGNED_BYTE, nullptr);
+    } else {
+        glBindTexture(GL_TEXTURE_2D, texture);
+    }
+    for (const auto& u : uploads) {
+        const auto& r = u.region;
+        glTexSubImage2D(GL_TEXTURE_2D, 0, r.x, r.y, r.width, r.height, format, GL_UNSIGNED_BYTE,
+                        u.pixels.data());
+    }
+}
+
 }  // namespace
 
 void UIGl::Bind(const AtlasPage& page) {
@@ -110,49 +167,19 @@ void UIGl::Bind(const AtlasPage& page) {
     if (t.page.expired()) t.page = AtlasPage::Find(page.id());
     glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
     glActiveTexture(GL_TEXTURE0);
-    if (!page.pixels().empty()) {
-        if (!t.color) {
-            t.color = NewTexture();
-            glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, page.width(), page.height(), 0, GL_RGBA,
-                         GL_UNSIGNED_BYTE, page.pixels().data());
-            page.TakeDirty();
-        } else {
-            glBindTexture(GL_TEXTURE_2D, t.color);
-            // Only what was written since: a new sprite does not send the whole page again.
-            if (const auto r = page.TakeDirty(); !r.empty()) {
-                glPixelStorei(GL_UNPACK_ROW_LENGTH, page.width());
-                glTexSubImage2D(
-                    GL_TEXTURE_2D, 0, r.x, r.y, r.width, r.height, GL_RGBA, GL_UNSIGNED_BYTE,
-                    page.pixels().data() + (static_cast<std::size_t>(r.y) * page.width() + r.x) * 4);
-                glPixelStorei(GL_UNPACK_ROW_LENGTH, 0);
-            }
-        }
+    if (page.hasColor()) {
+        Send(t.color, GL_RGBA8, GL_RGBA, page.width(), page.height(), page.TakeColorUploads());
     }
     glActiveTexture(GL_TEXTURE1);
     if (page.hasGlyphs()) {
-        if (!t.glyphs) {
-            t.glyphs = NewTexture();
-            // One channel; the swizzle lets the shader read it as premultiplied white.
-            const GLint white[] = {GL_RED, GL_RED, GL_RED, GL_RED};
-            glTexParameteriv(GL_TEXTURE_2D, GL_TEXTURE_SWIZZLE_RGBA, white);
-            const std::vector<std::uint8_t> clear(static_cast<std::size_t>(AtlasPage::GlyphSize) *
-                                                  AtlasPage::GlyphSize);
-            glTexImage2D(GL_TEXTURE_2D, 0, GL_R8, AtlasPage::GlyphSize, AtlasPage::GlyphSize, 0, GL_RED,
-                         GL_UNSIGNED_BYTE, clear.data());
-        } else {
-            glBindTexture(GL_TEXTURE_2D, t.glyphs);
-        }
-        for (const auto& u : page.TakeGlyphUploads()) {
-            const auto& r = u.region;
-            glTexSubImage2D(GL_TEXTURE_2D, 0, r.x, r.y, r.width, r.height, GL_RED, GL_UNSIGNED_BYTE,
-                            u.coverage.data());
-        }
+        Send(t.glyphs, GL_R8, GL_RED, AtlasPage::GlyphSize, AtlasPage::GlyphSize, page.TakeGlyphUploads());
     }
     glActiveTexture(GL_TEXTURE0);
 }
 
 void UIGl::Draw(const UISystem::DrawList& list, int width, int height) {
     if (!_program || list.batches.empty() || width <= 0 || height <= 0) return;
+    Gl::ReleaseCompiler();  // the programs of start-up are built: the compiler's memory goes before drawing
     glViewport(Screen::x(), Screen::y(), width, height);
     glDisable(GL_DEPTH_TEST);
     glDepthMask(GL_FALSE);

@@ -264,6 +264,8 @@ void UISystem::EnsureHooked() {
 
 void UISystem::Attach(Runtime& /*runtime*/) {
     auto& s = S();
+    // Made now, not at the first draw: its shaders compile beside the renderer's, before any drawing.
+    if (!s.gl && Graphics::backend().usesOpenGl()) s.gl = std::make_unique<UIGl>();
 
     s.pass = RenderPipeline::AddPass(RenderPipeline::UiOrder, "UI", [](const RenderContext& ctx) {
         const auto& list = UISystem::BuildDrawList();

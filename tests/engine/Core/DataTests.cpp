@@ -62,6 +62,26 @@ TEST_F(ResourcesTest, PathsOutsideTheRootAreRefused) {
     EXPECT_FALSE(Resources::LoadText((root.path() / "secret").string()));
 }
 
+TEST_F(ResourcesTest, FilesReadWholeAndMappedGiveTheSameBytes) {
+    const std::string binary = std::string("\0\x01\xff", 3) + std::string(70'000, 'x') + "end";
+    const struct {
+        const char* name;
+        std::string bytes;
+    } cases[] = {{"empty.bin", ""}, {"small.bin", "abc"}, {"binary.bin", binary}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto file = root.path() / c.name;
+        std::ofstream(file, std::ios::binary) << c.bytes;
+        EXPECT_EQ(Resources::ReadFile(file).value_or("-"), c.bytes);
+        auto mapped = MappedFile::Open(file);
+        ASSERT_TRUE(mapped);
+        const auto moved = std::move(*mapped);  // a font keeps its file this way
+        EXPECT_EQ(moved.bytes(), c.bytes);
+    }
+    EXPECT_FALSE(Resources::ReadFile(root.path() / "missing.bin"));
+    EXPECT_FALSE(MappedFile::Open(root.path() / "missing.bin"));
+}
+
 TEST(StartupHooksTest, RunInTheGivenOrderAndSurviveAFailure) {
     LogCapture log;
     std::vector<std::string> ran;

@@ -10,6 +10,7 @@
 
 #include <array>
 #include <cmath>
+#include <vector>
 
 namespace {
 
@@ -114,6 +115,23 @@ TEST_F(PhysicsTest, DroppedBoxRestsOnTheBlockWithinTwoSecondsAndItsProbeReachesI
     const int n = Physics::OverlapBox(bounds.center + glm::vec3(0, -0.5f, 0), bounds.extents, probe);
     ASSERT_GE(n, 1);
     EXPECT_NE(std::find(probe.begin(), probe.begin() + n, block), probe.begin() + n);
+}
+
+// More touching pairs than the contact pools hold: the rest come from the heap, and every body lands.
+TEST_F(PhysicsTest, MoreRestingBodiesThanTheContactPoolsHoldAllRest) {
+    constexpr int side = 18;  // 324 bodies, each on its own block
+    std::vector<Engine::Rigidbody*> bodies;
+    for (int x = 0; x < side; ++x) {
+        for (int z = 0; z < side; ++z) {
+            Box({2.0f * x, 0, 2.0f * z});
+            bodies.push_back(Body({2.0f * x, 3, 2.0f * z}));
+        }
+    }
+    world.StepSeconds(2.0);
+    for (auto* body : bodies) {
+        const auto bounds = body->sceneObject().GetComponent<BoxCollider>()->bounds();
+        ASSERT_NEAR(bounds.min().y, 0.5f, 0.05f) << "at " << bounds.center.x << ", " << bounds.center.z;
+    }
 }
 
 TEST_F(PhysicsTest, TimeScaleZeroFreezesBodies) {

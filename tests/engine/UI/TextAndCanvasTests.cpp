@@ -370,12 +370,17 @@ TEST(Sprites, FromATextureKeepItsPixelsAndSlicedImagesKeepTheirBorders) {
     ASSERT_TRUE(sprite);
     EXPECT_EQ(sprite->size(), glm::vec2(2, 1));
     const auto& page = *sprite->page;
+    // What the page sends the renderer, the newest write last: the pixel at (u, v) of the page.
+    const auto uploads = page.TakeColorUploads();
     auto at = [&](float u, float v) {
         const int x = static_cast<int>(u * page.width()), y = static_cast<int>(v * page.height());
-        return glm::u8vec4(page.pixels()[(static_cast<std::size_t>(y) * page.width() + x) * 4 + 0],
-                           page.pixels()[(static_cast<std::size_t>(y) * page.width() + x) * 4 + 1],
-                           page.pixels()[(static_cast<std::size_t>(y) * page.width() + x) * 4 + 2],
-                           page.pixels()[(static_cast<std::size_t>(y) * page.width() + x) * 4 + 3]);
+        for (auto it = uploads.rbegin(); it != uploads.rend(); ++it) {
+            const auto& r = it->region;
+            if (x < r.x || y < r.y || x >= r.x + r.width || y >= r.y + r.height) continue;
+            const auto* p = &it->pixels[(static_cast<std::size_t>(y - r.y) * r.width + (x - r.x)) * 4];
+            return glm::u8vec4(p[0], p[1], p[2], p[3]);
+        }
+        return glm::u8vec4(0);
     };
     EXPECT_EQ(at(sprite->uv.x, sprite->uv.y), glm::u8vec4(255, 0, 0, 255));
     // Stored premultiplied, so filtering at edges never darkens.
