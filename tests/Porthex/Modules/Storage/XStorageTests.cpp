@@ -219,6 +219,8 @@ TEST_F(ReadyStorageTest, EncodingRoundTripsThroughTheFileIntoAFreshProcess) {
     WriteEveryEncoding();
     auto save = XStorage::Save();
     ASSERT_TRUE(save.IsCompletedSuccessfully());
+    // The I/O worker writes the file: the fresh process must not start before it is there.
+    ASSERT_TRUE(Prefs::WaitForBackgroundSave());
 
     const std::string self = std::filesystem::read_symlink("/proc/self/exe").string();
     // Everything the child needs is made before the fork: other threads may hold the allocator's lock
